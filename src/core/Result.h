@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// A value or the one-sentence reason it could not be had. Platform calls that can fail in
+// ways the caller must show (a store that will not open, a refused hotkey) return this.
+template <typename T> class Result {
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    static Result failure(QString error) { return Result(std::move(error), 0); }
+
+    bool ok() const { return m_value.has_value(); }
+    explicit operator bool() const { return ok(); }
+    T& value() { return *m_value; }
+    const T& value() const { return *m_value; }
+    T& operator*() { return *m_value; }
+    T* operator->() { return &*m_value; }
+    const QString& error() const { return m_error; }
+
+private:
+    Result(QString error, int) : m_error(std::move(error)) {}
+    std::optional<T> m_value;
+    QString m_error;
+};

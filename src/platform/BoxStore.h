@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/Json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+
+// A box key: an integer or a text. Integers sort before texts, each ascending.
+using BoxKey = std::variant<qint64, QString>;
+using BoxEntry = std::pair<BoxKey, Json>;
+
+QString boxKeyText(const BoxKey& key);
+
+// Raised when the store itself fails (disk full, file locked for too long). Callers do not
+// handle it; it ends the operation that wrote.
+class BoxStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Box;
+
+// The persistent key-value store: named boxes of JSON values. Every write is durable when it
+// returns, and a read sees every committed write, whoever made it. A stored value that cannot
+// be decoded counts as absent (and is logged).
+class BoxStore {
+public:
+    virtual ~BoxStore() = default;
+
+    Box open(const QString& name);
+
+    virtual std::optional<Json> get(const QString& box, const BoxKey& key) = 0;
+    virtual void put(const QString& box, const BoxKey& key, const Json& value) = 0;
+    // Stores under the next integer key (one above the largest, 0 in an empty box).
+    virtual qint64 add(const QString& box, const Json& value) = 0;
+    virtual void remove(const QString& box, const BoxKey& key) = 0;
+    virtual void clear(const QString& box) = 0;
+    virtual QList<BoxEntry> entries(const QString& box) = 0;
+    virtual bool contains(const QString& box, const BoxKey& key) = 0;
+    // Replaces the whole content of a box in one step: a crash leaves the old or the new.
+    virtual void rewrite(const QString& box, const QList<BoxEntry>& entries) = 0;
+};
+
+// A handle on one box of a store; cheap to copy.
+class Box {
+public:
+    Box() = default;
+    Box(BoxStore* store, QString name) : m_store(store), m_name(std::move(name)) {}
+
+    const QString& name() const { return m_name; }
+    bool isOpen() const { return m_store != nullptr; }
+
+    std::optional<Json> get(const BoxKey& key) const { return m_store->get(m_name, key); }
+    void put(const BoxKey& key, const Json& value) const { m_store->put(m_name, key, value); }
+    qint64 add(const Json& value) const { return m_store->add(m_name, value); }
+    void remove(const BoxKey& key) const { m_store->remove(m_name, key); }
+    void clear() const { m_store->clear(m_name); }
+    bool contains(const BoxKey& key) const { return m_store->contains(m_name, key); }
+    QList<BoxEntry> entries() const { return m_store->entries(m_name); }
+    QList<BoxKey> keys() const;
+    QList<Json> values() const;
+    void rewrite(const QList<BoxEntry>& entries) const { m_store->rewrite(m_name, entries); }
+
+private:
+    BoxStore* m_store = nullptr;
+    QString m_name;
+};

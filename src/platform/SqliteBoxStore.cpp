@@ -1,0 +1,231 @@
+#include "platform/SqliteBoxStore.h"
+
+#include "core/Log.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS box_entries ("
+                                "  box TEXT NOT NULL,"
+                                "  key NOT NULL," // no type: integers and texts keep their own
+                                "  value TEXT NOT NULL,"
+                                "  PRIMARY KEY (box, key)"
+                                ") WITHOUT ROWID";
+
+QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+} // namespace
+
+// A cached prepared statement, reset and unbound when the scope ends.
+class SqliteBoxStore::Statement {
+public:
+    Statement(SqliteBoxStore* store, sqlite3_stmt* stmt) : m_store(store), m_stmt(stmt) {}
+    ~Statement() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& text(int index, const QString& value) {
+        const QByteArray utf8 = value.toUtf8();
+        check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& key(int index, const BoxKey& key) {
+        if (const auto* i = std::get_if<qint64>(&key)) {
+            check(sqlite3_bind_int64(m_stmt, index, *i));
+            return *this;
+        }
+        return text(index, std::get<QString>(key));
+    }
+    Statement& json(int index, const Json& value) {
+        const std::string text = json::dumpStd(value);
+        check(sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while there is a row; fails the store on an error.
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_store->fail("step");
+        return false;
+    }
+    sqlite3_stmt* raw() const { return m_stmt; }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK)
+            m_store->fail("bind");
+    }
+    SqliteBoxStore* m_store;
+    sqlite3_stmt* m_stmt;
+};
+
+static BoxKey readKey(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_INTEGER)
+        return qint64(sqlite3_column_int64(stmt, column));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+Result<std::unique_ptr<SqliteBoxStore>> SqliteBoxStore::open(const QString& directory) {
+    using R = Result<std::unique_ptr<SqliteBoxStore>>;
+    if (!QDir().mkpath(directory) || !QFileInfo(directory).isDir())
+        return R::failure(QStringLiteral("Vellaro cannot create its data directory at %1.")
+                              .arg(QDir::toNativeSeparators(directory)));
+
+    const QString path = QDir(directory).filePath(QLatin1String(kFileName));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    auto failure = [&](const QString& reason) {
+        sqlite3_close_v2(db);
+        return R::failure(QStringLiteral("Vellaro cannot open its data store at %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (rc != SQLITE_OK)
+        return failure(db ? sqliteMessage(db) : QStringLiteral("out of memory"));
+
+    sqlite3_busy_timeout(db, 5000);
+    // quick_check reads every page once; a damaged file is refused before anything writes.
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema};
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
+        return failure(sqliteMessage(db));
+    const int checkRc = sqlite3_step(check);
+    const QString verdict = checkRc == SQLITE_ROW
+                                ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                      sqlite3_column_text(check, 0)))
+                                : sqliteMessage(db);
+    sqlite3_finalize(check);
+    if (verdict != QLatin1String("ok"))
+        return failure(QStringLiteral("the file is damaged (%1)").arg(verdict));
+    for (const char* sql : setup) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString reason = QString::fromUtf8(error ? error : "unknown error");
+            sqlite3_free(error);
+            return failure(reason);
+        }
+    }
+    return std::unique_ptr<SqliteBoxStore>(new SqliteBoxStore(db, path));
+}
+
+SqliteBoxStore::SqliteBoxStore(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+SqliteBoxStore::~SqliteBoxStore() {
+    for (sqlite3_stmt* stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteBoxStore::fail(const char* what) {
+    const QString message = QStringLiteral("box store %1 failed on %2: %3")
+                                .arg(QLatin1String(what), m_path, sqliteMessage(m_db));
+    VLOG("boxes") << message;
+    throw BoxStoreError(message.toStdString());
+}
+
+SqliteBoxStore::Statement SqliteBoxStore::prepare(const char* sql) {
+    sqlite3_stmt*& stmt = m_statements[sql];
+    if (!stmt && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+                     SQLITE_OK) {
+        m_statements.remove(sql);
+        fail("prepare");
+    }
+    return Statement(this, stmt);
+}
+
+void SqliteBoxStore::exec(const char* sql) {
+    Statement s = prepare(sql);
+    while (s.step()) {
+    }
+}
+
+std::optional<Json> SqliteBoxStore::decode(const QString& box, const BoxKey& key,
+                                           sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    std::optional<Json> value =
+        json::parse(std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, column))));
+    if (!value)
+        VLOG("boxes") << "skipped an entry that cannot be decoded: " << box << "[" << boxKeyText(key)
+                      << "]";
+    return value;
+}
+
+std::optional<Json> SqliteBoxStore::get(const QString& box, const BoxKey& key) {
+    Statement s = prepare("SELECT value FROM box_entries WHERE box = ?1 AND key = ?2");
+    s.text(1, box).key(2, key);
+    if (!s.step())
+        return std::nullopt;
+    return decode(box, key, s.raw(), 0);
+}
+
+void SqliteBoxStore::put(const QString& box, const BoxKey& key, const Json& value) {
+    Statement s = prepare("INSERT OR REPLACE INTO box_entries (box, key, value) VALUES (?1, ?2, ?3)");
+    s.text(1, box).key(2, key).json(3, value);
+    s.step();
+}
+
+qint64 SqliteBoxStore::add(const QString& box, const Json& value) {
+    // One statement, so the next key is chosen and taken in the same transaction.
+    Statement s = prepare(
+        "INSERT INTO box_entries (box, key, value) SELECT ?1, COALESCE(MAX(key) + 1, 0), ?2 "
+        "FROM box_entries WHERE box = ?1 AND typeof(key) = 'integer' RETURNING key");
+    s.text(1, box).json(2, value);
+    if (!s.step())
+        fail("add");
+    const qint64 key = sqlite3_column_int64(s.raw(), 0);
+    while (s.step()) {
+    }
+    return key;
+}
+
+void SqliteBoxStore::remove(const QString& box, const BoxKey& key) {
+    Statement s = prepare("DELETE FROM box_entries WHERE box = ?1 AND key = ?2");
+    s.text(1, box).key(2, key);
+    s.step();
+}
+
+void SqliteBoxStore::clear(const QString& box) {
+    Statement s = prepare("DELETE FROM box_entries WHERE box = ?1");
+    s.text(1, box);
+    s.step();
+}
+
+QList<BoxEntry> SqliteBoxStore::entries(const QString& box) {
+    Statement s = prepare("SELECT key, value FROM box_entries WHERE box = ?1 ORDER BY key");
+    s.text(1, box);
+    QList<BoxEntry> out;
+    while (s.step()) {
+        BoxKey key = readKey(s.raw(), 0);
+        if (std::optional<Json> value = decode(box, key, s.raw(), 1))
+            out.append({std::move(key), std::move(*value)});
+    }
+    return out;
+}
+
+bool SqliteBoxStore::contains(const QString& box, const BoxKey& key) {
+    return get(box, key).has_value();
+}
+
+void SqliteBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        clear(box);
+        for (const BoxEntry& e : entries)
+            put(box, e.first, e.second);
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}

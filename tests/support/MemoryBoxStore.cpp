@@ -1,0 +1,52 @@
+#include "MemoryBoxStore.h"
+
+std::optional<Json> MemoryBoxStore::get(const QString& box, const BoxKey& key) {
+    const auto& b = m_boxes[box];
+    auto it = b.find(key);
+    if (it == b.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void MemoryBoxStore::put(const QString& box, const BoxKey& key, const Json& value) {
+    ++m_writes;
+    m_boxes[box][key] = value;
+}
+
+qint64 MemoryBoxStore::add(const QString& box, const Json& value) {
+    qint64 next = 0;
+    for (const auto& [key, _] : m_boxes[box])
+        if (const auto* i = std::get_if<qint64>(&key))
+            next = std::max(next, *i + 1);
+    put(box, next, value);
+    return next;
+}
+
+void MemoryBoxStore::remove(const QString& box, const BoxKey& key) {
+    ++m_writes;
+    m_boxes[box].erase(key);
+}
+
+void MemoryBoxStore::clear(const QString& box) {
+    ++m_writes;
+    m_boxes[box].clear();
+}
+
+QList<BoxEntry> MemoryBoxStore::entries(const QString& box) {
+    QList<BoxEntry> out;
+    for (const auto& [key, value] : m_boxes[box])
+        out.append({key, value});
+    return out;
+}
+
+bool MemoryBoxStore::contains(const QString& box, const BoxKey& key) {
+    return m_boxes[box].count(key) > 0;
+}
+
+void MemoryBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
+    ++m_writes;
+    auto& b = m_boxes[box];
+    b.clear();
+    for (const auto& [key, value] : entries)
+        b[key] = value;
+}
