@@ -1,0 +1,12 @@
+#include "platform/Platform.h"
+
+#include "platform/BoxStore.h"
+#include "platform/Environment.h"
+#include "platform/MultiWindowService.h"
+#include "platform/ScreenInfo.h"
+#include "platform/WindowManager.h"
+
+Platform::Platform() = default;
+Platform::~Platform() = default;
+Platform::Platform(Platform&&) noexcept = default;
+Platform& Platform::operator=(Platform&&) noexcept = default;

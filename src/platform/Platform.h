@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/AppConfig.h"
+
+#include <memory>
+
+class BoxStore;
+class Environment;
+class MultiWindowService;
+class ScreenInfo;
+class WindowManager;
+
+// The platform services of one engine. The host program registers the plug-ins (multi-window
+// service, screen information, window manager, ...) for every engine it creates; the library's
+// entry point adds what it makes itself (environment, configuration, box store) unless a test
+// has put fakes there first.
+struct Platform {
+    Platform();
+    ~Platform();
+    Platform(Platform&&) noexcept;
+    Platform& operator=(Platform&&) noexcept;
+
+    // Registered by the host, in this order.
+    std::unique_ptr<MultiWindowService> multiWindow;
+    std::unique_ptr<ScreenInfo> screen;
+    std::unique_ptr<WindowManager> windowManager;
+
+    // Made by the library.
+    std::unique_ptr<Environment> environment;
+    std::unique_ptr<BoxStore> boxes;
+    AppConfig config;
+};

@@ -1,0 +1,115 @@
+#include "platform/QtWindowManager.h"
+
+#include "core/Async.h"
+#include "platform/ScreenInfo.h"
+
+#include <QPalette>
+
+QtWindowManager::QtWindowManager(QWidget* window, const ScreenInfo& screens)
+    : m_window(window), m_screens(screens) {}
+
+QCoro::Task<> QtWindowManager::applyOptions(WindowOptions options) {
+    if (!m_window)
+        co_return;
+    if (!options.title.isEmpty())
+        m_window->setWindowTitle(options.title);
+    if (options.minimumSize)
+        m_window->setMinimumSize(*options.minimumSize);
+    if (options.size.isValid())
+        m_window->resize(options.size);
+    setBackgroundColor(options.background);
+    setAlwaysOnTop(options.alwaysOnTop);
+    setSkipTaskbar(options.skipTaskbar);
+    if (options.titleBarHidden)
+        setFrameless(true);
+    if (options.centred)
+        centre();
+    co_return;
+}
+
+void QtWindowManager::setFlag(Qt::WindowType flag, bool on) {
+    if (!m_window || m_window->windowFlags().testFlag(flag) == on)
+        return;
+    // Changing flags re-creates the native window and hides it; keep it visible if it was.
+    const bool visible = m_window->isVisible();
+    m_window->setWindowFlag(flag, on);
+    if (visible)
+        m_window->show();
+}
+
+void QtWindowManager::show() {
+    if (m_window)
+        m_window->show();
+}
+
+void QtWindowManager::hide() {
+    if (m_window)
+        m_window->hide();
+}
+
+void QtWindowManager::focus() {
+    if (!m_window)
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool QtWindowManager::isVisible() const { return m_window && m_window->isVisible(); }
+
+void QtWindowManager::setFrameless(bool on) { setFlag(Qt::FramelessWindowHint, on); }
+
+void QtWindowManager::setBackgroundColor(QColor color) {
+    if (!m_window)
+        return;
+    const bool translucent = color.alpha() < 255;
+    m_window->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    m_window->setAttribute(Qt::WA_NoSystemBackground, translucent);
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, color);
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(!translucent);
+}
+
+void QtWindowManager::setAlwaysOnTop(bool on) { setFlag(Qt::WindowStaysOnTopHint, on); }
+
+// Qt::Tool keeps a window off the task bar on X11 desktops.
+void QtWindowManager::setSkipTaskbar(bool on) { setFlag(Qt::Tool, on); }
+
+void QtWindowManager::setResizable(bool on) {
+    m_resizable = on;
+    if (!m_window)
+        return;
+    if (on) {
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        m_window->setFixedSize(m_window->size());
+    }
+}
+
+void QtWindowManager::setMovable(bool on) { m_movable = on; }
+
+void QtWindowManager::centre() {
+    if (!m_window)
+        return;
+    const QRect area = m_screens.screenAreaAt(m_screens.pointerPosition());
+    const QSize s = m_window->size();
+    m_window->move(area.center() - QPoint(s.width() / 2, s.height() / 2));
+}
+
+void QtWindowManager::setSize(QSize size) {
+    if (!m_window)
+        return;
+    if (!m_resizable)
+        m_window->setFixedSize(size);
+    else
+        m_window->resize(size);
+}
+
+QSize QtWindowManager::size() const { return m_window ? m_window->size() : QSize(); }
+
+void QtWindowManager::setPosition(QPoint topLeft) {
+    if (m_window && m_movable)
+        m_window->move(topLeft);
+}
+
+QPoint QtWindowManager::position() const { return m_window ? m_window->pos() : QPoint(); }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/WindowManager.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ScreenInfo;
+
+// The window manager over one top-level Qt widget (the engine's window).
+class QtWindowManager final : public WindowManager {
+public:
+    QtWindowManager(QWidget* window, const ScreenInfo& screens);
+
+    QCoro::Task<> applyOptions(WindowOptions options) override;
+    void show() override;
+    void hide() override;
+    void focus() override;
+    bool isVisible() const override;
+    void setFrameless(bool on) override;
+    void setBackgroundColor(QColor color) override;
+    void setAlwaysOnTop(bool on) override;
+    void setSkipTaskbar(bool on) override;
+    void setResizable(bool on) override;
+    void setMovable(bool on) override;
+    void centre() override;
+    void setSize(QSize size) override;
+    QSize size() const override;
+    void setPosition(QPoint topLeft) override;
+    QPoint position() const override;
+
+    bool isMovable() const { return m_movable; }
+
+private:
+    void setFlag(Qt::WindowType flag, bool on);
+
+    QPointer<QWidget> m_window;
+    const ScreenInfo& m_screens;
+    bool m_movable = true;
+    bool m_resizable = true;
+};

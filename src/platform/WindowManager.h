@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/WindowOptions.h"
+
+#include <QCoroTask>
+#include <QPoint>
+
+// Acts on the engine's own window.
+class WindowManager {
+public:
+    virtual ~WindowManager() = default;
+
+    // Applies the options; completes when the window is ready to be shown.
+    virtual QCoro::Task<> applyOptions(WindowOptions options) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void focus() = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setFrameless(bool on) = 0;
+    virtual void setBackgroundColor(QColor color) = 0;
+    virtual void setAlwaysOnTop(bool on) = 0;
+    virtual void setSkipTaskbar(bool on) = 0;
+    virtual void setResizable(bool on) = 0;
+    virtual void setMovable(bool on) = 0;
+    // Places the window in the middle of the screen that holds the pointer.
+    virtual void centre() = 0;
+    virtual void setSize(QSize size) = 0;
+    virtual QSize size() const = 0;
+    virtual void setPosition(QPoint topLeft) = 0;
+    virtual QPoint position() const = 0;
+};
