@@ -1,1 +1,1 @@
-#include <QtGlobal>
+#include "app/AppMain.h"

@@ -31,8 +31,8 @@ struct CliContext {
 };
 
 struct CliCommand {
-    QString name;    // "snapshot", "projects"
-    QString usage;   // "snapshot DIR [--query TEXT] [--combined] [--json]"
-    QString summary; // one line for --help
+    QString name;                        // "snapshot", "projects"
+    QString usage;                       // "snapshot DIR [--query TEXT] [--combined] [--json]"
+    QString summary;                     // one line for --help
     std::function<int(CliContext&)> run; // exit code
 };

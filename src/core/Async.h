@@ -53,8 +53,7 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::mill
     auto outcome = std::make_shared<detail::Outcome<T>>();
     detail::runInto(std::move(task), outcome);
     if (!outcome->finished) {
-        const auto fired =
-            co_await qCoro(&outcome->notifier, &detail::Notifier::fired, limit);
+        const auto fired = co_await qCoro(&outcome->notifier, &detail::Notifier::fired, limit);
         if (!fired)
             co_return std::nullopt;
     }

@@ -9,13 +9,17 @@ std::optional<Json> parse(const std::string& text) {
     return value;
 }
 
-std::optional<Json> parse(const QString& text) { return parse(text.toStdString()); }
+std::optional<Json> parse(const QString& text) {
+    return parse(text.toStdString());
+}
 
 std::string dumpStd(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-QString dump(const Json& value) { return QString::fromStdString(dumpStd(value)); }
+QString dump(const Json& value) {
+    return QString::fromStdString(dumpStd(value));
+}
 
 static const Json* member(const Json& object, const char* key) {
     if (!object.is_object())

@@ -12,8 +12,12 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-inline std::string toStd(const QString& s) { return s.toStdString(); }
-inline QString toQ(const std::string& s) { return QString::fromStdString(s); }
+inline std::string toStd(const QString& s) {
+    return s.toStdString();
+}
+inline QString toQ(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Parses text; a syntax error or invalid UTF-8 gives none, never an exception.
 std::optional<Json> parse(const QString& text);

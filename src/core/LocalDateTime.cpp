@@ -9,13 +9,16 @@ namespace {
 
 constexpr qint64 kMicrosPerMs = 1000;
 
-qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
 LocalDateTime LocalDateTime::now() {
     using namespace std::chrono;
-    return LocalDateTime(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+    return LocalDateTime(
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 const SystemClock& SystemClock::instance() {
@@ -31,7 +34,9 @@ LocalDateTime LocalDateTime::fromLocal(QDate date, QTime time, int extraMicros) 
     return fromQDateTime(QDateTime(date, time, Qt::LocalTime), extraMicros);
 }
 
-qint64 LocalDateTime::msecsSinceEpoch() const { return floorDiv(m_micros, kMicrosPerMs); }
+qint64 LocalDateTime::msecsSinceEpoch() const {
+    return floorDiv(m_micros, kMicrosPerMs);
+}
 
 QDateTime LocalDateTime::toQDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(), Qt::LocalTime);
@@ -56,9 +61,10 @@ LocalDateTime LocalDateTime::startOfDay() const {
 }
 
 std::optional<LocalDateTime> LocalDateTime::parse(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-        R"(\s*(Z|[+-]\d\d(?::?\d\d)?)?)?\s*$)"),
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"(^\s*([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+            R"(\s*(Z|[+-]\d\d(?::?\d\d)?)?)?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
@@ -99,8 +105,7 @@ std::optional<LocalDateTime> LocalDateTime::parse(const QString& text) {
             digits.remove(QLatin1Char(':'));
             offsetSeconds = sign * (digits.left(2).toInt() * 3600 + digits.mid(2, 2).toInt() * 60);
         }
-        base = QDateTime(date, midnight, QTimeZone(offsetSeconds))
-                   .addSecs(wallSeconds);
+        base = QDateTime(date, midnight, QTimeZone(offsetSeconds)).addSecs(wallSeconds);
     }
     if (!base.isValid())
         return std::nullopt;

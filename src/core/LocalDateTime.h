@@ -41,7 +41,8 @@ public:
     auto operator<=>(const LocalDateTime&) const = default;
 
 private:
-    explicit LocalDateTime(qint64 micros) : m_micros(micros) {}
+    explicit LocalDateTime(qint64 micros)
+        : m_micros(micros) {}
     qint64 m_micros = 0;
 };
 

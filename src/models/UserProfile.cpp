@@ -62,17 +62,29 @@ template <typename E, size_t N> QList<E> allOf(const std::array<Choice<E>, N>& t
     return out;
 }
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
-#define VELLARO_CHOICE_TABLE(ns, Enum, table, fallback)                                        \
-    namespace ns {                                                                             \
-    QString id(Enum v) { return u(find(table, v).id); }                                        \
-    QString label(Enum v) { return u(find(table, v).label); }                                  \
-    QString promptDescription(Enum v) { return u(find(table, v).description); }               \
-    Enum fromId(const QString& id) { return fromIdIn(table, id, Enum::fallback); }             \
-    QList<Enum> all() { return allOf(table); }                                                 \
+#define VELLARO_CHOICE_TABLE(ns, Enum, table, fallback)                                            \
+    namespace ns {                                                                                 \
+    QString id(Enum v) {                                                                           \
+        return u(find(table, v).id);                                                               \
+    }                                                                                              \
+    QString label(Enum v) {                                                                        \
+        return u(find(table, v).label);                                                            \
+    }                                                                                              \
+    QString promptDescription(Enum v) {                                                            \
+        return u(find(table, v).description);                                                      \
+    }                                                                                              \
+    Enum fromId(const QString& id) {                                                               \
+        return fromIdIn(table, id, Enum::fallback);                                                \
+    }                                                                                              \
+    QList<Enum> all() {                                                                            \
+        return allOf(table);                                                                       \
+    }                                                                                              \
     }
 
 VELLARO_CHOICE_TABLE(experienceLevel, ExperienceLevel, kExperience, promptFirst)
@@ -82,7 +94,8 @@ VELLARO_CHOICE_TABLE(toneLevel, ToneLevel, kTone, explained)
 #undef VELLARO_CHOICE_TABLE
 
 UserProfile::UserProfile(ExperienceLevel experienceLevel, QStringList primaryTools,
-                         ProjectFocus projectFocus, ToneLevel tonePreference, LocalDateTime createdAt)
+                         ProjectFocus projectFocus, ToneLevel tonePreference,
+                         LocalDateTime createdAt)
     : m_experienceLevel(experienceLevel)
     , m_primaryTools(std::move(primaryTools))
     , m_projectFocus(projectFocus)
@@ -107,8 +120,10 @@ UserProfile UserProfile::fromMap(const Json& map, LocalDateTime now) {
 }
 
 UserProfile UserProfile::copyWith(std::optional<ExperienceLevel> experience,
-                                  std::optional<QStringList> tools, std::optional<ProjectFocus> focus,
+                                  std::optional<QStringList> tools,
+                                  std::optional<ProjectFocus> focus,
                                   std::optional<ToneLevel> tone) const {
     return UserProfile(experience.value_or(m_experienceLevel), tools.value_or(m_primaryTools),
-                       focus.value_or(m_projectFocus), tone.value_or(m_tonePreference), m_createdAt);
+                       focus.value_or(m_projectFocus), tone.value_or(m_tonePreference),
+                       m_createdAt);
 }

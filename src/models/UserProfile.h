@@ -41,8 +41,8 @@ QList<ToneLevel> all();
 // The onboarding answers.
 class UserProfile {
 public:
-    UserProfile(ExperienceLevel experienceLevel, QStringList primaryTools, ProjectFocus projectFocus,
-                ToneLevel tonePreference, LocalDateTime createdAt);
+    UserProfile(ExperienceLevel experienceLevel, QStringList primaryTools,
+                ProjectFocus projectFocus, ToneLevel tonePreference, LocalDateTime createdAt);
 
     ExperienceLevel experienceLevel() const { return m_experienceLevel; }
     const QStringList& primaryTools() const { return m_primaryTools; }

@@ -10,7 +10,8 @@ class Environment;
 // then the VELLARO_* environment variables, which win. Nothing secret is built in.
 struct AppConfig {
     static constexpr const char* kDefaultGeminiModel = "gemini-2.5-flash";
-    static constexpr const char* kDefaultGeminiBaseUrl = "https://generativelanguage.googleapis.com";
+    static constexpr const char* kDefaultGeminiBaseUrl =
+        "https://generativelanguage.googleapis.com";
 
     QString geminiApiKey;
     QString geminiModel = QString::fromLatin1(kDefaultGeminiModel);

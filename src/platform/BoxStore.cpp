@@ -6,7 +6,9 @@ QString boxKeyText(const BoxKey& key) {
     return std::get<QString>(key);
 }
 
-Box BoxStore::open(const QString& name) { return Box(this, name); }
+Box BoxStore::box(const QString& name) {
+    return Box(this, name);
+}
 
 QList<BoxKey> Box::keys() const {
     QList<BoxKey> out;

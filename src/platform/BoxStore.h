@@ -32,7 +32,7 @@ class BoxStore {
 public:
     virtual ~BoxStore() = default;
 
-    Box open(const QString& name);
+    Box box(const QString& name);
 
     virtual std::optional<Json> get(const QString& box, const BoxKey& key) = 0;
     virtual void put(const QString& box, const BoxKey& key, const Json& value) = 0;
@@ -50,7 +50,9 @@ public:
 class Box {
 public:
     Box() = default;
-    Box(BoxStore* store, QString name) : m_store(store), m_name(std::move(name)) {}
+    Box(BoxStore* store, QString name)
+        : m_store(store)
+        , m_name(std::move(name)) {}
 
     const QString& name() const { return m_name; }
     bool isOpen() const { return m_store != nullptr; }

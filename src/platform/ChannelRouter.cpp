@@ -8,7 +8,9 @@ void ChannelRouter::setHandler(const QString& channel, QObject* owner, ChannelHa
     m_handlers.insert(channel, Entry{owner, std::move(handler)});
 }
 
-void ChannelRouter::removeHandler(const QString& channel) { m_handlers.remove(channel); }
+void ChannelRouter::removeHandler(const QString& channel) {
+    m_handlers.remove(channel);
+}
 
 bool ChannelRouter::hasHandler(const QString& channel) const {
     auto it = m_handlers.constFind(channel);

@@ -12,7 +12,8 @@
 
 // Answers one call on a channel: the method name and its argument text in, a reply text or a
 // failure out. Only text crosses between engines.
-using ChannelHandler = std::function<QCoro::Task<Result<QString>>(QString method, QString arguments)>;
+using ChannelHandler =
+    std::function<QCoro::Task<Result<QString>>(QString method, QString arguments)>;
 
 // The named message channels between the engines of this process ("vellaro/main",
 // "vellaro/overlay"). One handler per channel; a call is delivered through the event loop,

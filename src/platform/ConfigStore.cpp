@@ -57,7 +57,9 @@ QString configPath(const Environment& env) {
 
 } // namespace
 
-ConfigStore::ConfigStore(const Environment& env) : m_env(env), m_path(configPath(env)) {}
+ConfigStore::ConfigStore(const Environment& env)
+    : m_env(env)
+    , m_path(configPath(env)) {}
 
 QStringList ConfigStore::keys() {
     QStringList out;

@@ -6,7 +6,8 @@
 #include <QPalette>
 
 QtWindowManager::QtWindowManager(QWidget* window, const ScreenInfo& screens)
-    : m_window(window), m_screens(screens) {}
+    : m_window(window)
+    , m_screens(screens) {}
 
 QCoro::Task<> QtWindowManager::applyOptions(WindowOptions options) {
     if (!m_window)
@@ -54,9 +55,13 @@ void QtWindowManager::focus() {
     m_window->activateWindow();
 }
 
-bool QtWindowManager::isVisible() const { return m_window && m_window->isVisible(); }
+bool QtWindowManager::isVisible() const {
+    return m_window && m_window->isVisible();
+}
 
-void QtWindowManager::setFrameless(bool on) { setFlag(Qt::FramelessWindowHint, on); }
+void QtWindowManager::setFrameless(bool on) {
+    setFlag(Qt::FramelessWindowHint, on);
+}
 
 void QtWindowManager::setBackgroundColor(QColor color) {
     if (!m_window)
@@ -70,10 +75,14 @@ void QtWindowManager::setBackgroundColor(QColor color) {
     m_window->setAutoFillBackground(!translucent);
 }
 
-void QtWindowManager::setAlwaysOnTop(bool on) { setFlag(Qt::WindowStaysOnTopHint, on); }
+void QtWindowManager::setAlwaysOnTop(bool on) {
+    setFlag(Qt::WindowStaysOnTopHint, on);
+}
 
 // Qt::Tool keeps a window off the task bar on X11 desktops.
-void QtWindowManager::setSkipTaskbar(bool on) { setFlag(Qt::Tool, on); }
+void QtWindowManager::setSkipTaskbar(bool on) {
+    setFlag(Qt::Tool, on);
+}
 
 void QtWindowManager::setResizable(bool on) {
     m_resizable = on;
@@ -86,7 +95,9 @@ void QtWindowManager::setResizable(bool on) {
     }
 }
 
-void QtWindowManager::setMovable(bool on) { m_movable = on; }
+void QtWindowManager::setMovable(bool on) {
+    m_movable = on;
+}
 
 void QtWindowManager::centre() {
     if (!m_window)
@@ -105,11 +116,15 @@ void QtWindowManager::setSize(QSize size) {
         m_window->resize(size);
 }
 
-QSize QtWindowManager::size() const { return m_window ? m_window->size() : QSize(); }
+QSize QtWindowManager::size() const {
+    return m_window ? m_window->size() : QSize();
+}
 
 void QtWindowManager::setPosition(QPoint topLeft) {
     if (m_window && m_movable)
         m_window->move(topLeft);
 }
 
-QPoint QtWindowManager::position() const { return m_window ? m_window->pos() : QPoint(); }
+QPoint QtWindowManager::position() const {
+    return m_window ? m_window->pos() : QPoint();
+}

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-QPoint QtScreenInfo::pointerPosition() const { return QCursor::pos(); }
+QPoint QtScreenInfo::pointerPosition() const {
+    return QCursor::pos();
+}
 
 QRect QtScreenInfo::screenAreaAt(QPoint point) const {
     QScreen* screen = QGuiApplication::screenAt(point);

@@ -16,14 +16,18 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS box_entries ("
                                 "  PRIMARY KEY (box, key)"
                                 ") WITHOUT ROWID";
 
-QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString sqliteMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
 } // namespace
 
 // A cached prepared statement, reset and unbound when the scope ends.
 class SqliteBoxStore::Statement {
 public:
-    Statement(SqliteBoxStore* store, sqlite3_stmt* stmt) : m_store(store), m_stmt(stmt) {}
+    Statement(SqliteBoxStore* store, sqlite3_stmt* stmt)
+        : m_store(store)
+        , m_stmt(stmt) {}
     ~Statement() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -33,7 +37,8 @@ public:
 
     Statement& text(int index, const QString& value) {
         const QByteArray utf8 = value.toUtf8();
-        check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+        check(
+            sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
         return *this;
     }
     Statement& key(int index, const BoxKey& key) {
@@ -83,9 +88,9 @@ Result<std::unique_ptr<SqliteBoxStore>> SqliteBoxStore::open(const QString& dire
 
     const QString path = QDir(directory).filePath(QLatin1String(kFileName));
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failure = [&](const QString& reason) {
         sqlite3_close_v2(db);
         return R::failure(QStringLiteral("Vellaro cannot open its data store at %1: %2.")
@@ -101,10 +106,10 @@ Result<std::unique_ptr<SqliteBoxStore>> SqliteBoxStore::open(const QString& dire
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
         return failure(sqliteMessage(db));
     const int checkRc = sqlite3_step(check);
-    const QString verdict = checkRc == SQLITE_ROW
-                                ? QString::fromUtf8(reinterpret_cast<const char*>(
-                                      sqlite3_column_text(check, 0)))
-                                : sqliteMessage(db);
+    const QString verdict =
+        checkRc == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)))
+            : sqliteMessage(db);
     sqlite3_finalize(check);
     if (verdict != QLatin1String("ok"))
         return failure(QStringLiteral("the file is damaged (%1)").arg(verdict));
@@ -119,7 +124,9 @@ Result<std::unique_ptr<SqliteBoxStore>> SqliteBoxStore::open(const QString& dire
     return std::unique_ptr<SqliteBoxStore>(new SqliteBoxStore(db, path));
 }
 
-SqliteBoxStore::SqliteBoxStore(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+SqliteBoxStore::SqliteBoxStore(sqlite3* db, QString path)
+    : m_db(db)
+    , m_path(std::move(path)) {}
 
 SqliteBoxStore::~SqliteBoxStore() {
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
@@ -136,8 +143,8 @@ void SqliteBoxStore::fail(const char* what) {
 
 SqliteBoxStore::Statement SqliteBoxStore::prepare(const char* sql) {
     sqlite3_stmt*& stmt = m_statements[sql];
-    if (!stmt && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-                     SQLITE_OK) {
+    if (!stmt &&
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
         m_statements.remove(sql);
         fail("prepare");
     }
@@ -156,8 +163,8 @@ std::optional<Json> SqliteBoxStore::decode(const QString& box, const BoxKey& key
     std::optional<Json> value =
         json::parse(std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, column))));
     if (!value)
-        VLOG("boxes") << "skipped an entry that cannot be decoded: " << box << "[" << boxKeyText(key)
-                      << "]";
+        VLOG("boxes") << "skipped an entry that cannot be decoded: " << box << "["
+                      << boxKeyText(key) << "]";
     return value;
 }
 
@@ -170,7 +177,8 @@ std::optional<Json> SqliteBoxStore::get(const QString& box, const BoxKey& key) {
 }
 
 void SqliteBoxStore::put(const QString& box, const BoxKey& key, const Json& value) {
-    Statement s = prepare("INSERT OR REPLACE INTO box_entries (box, key, value) VALUES (?1, ?2, ?3)");
+    Statement s =
+        prepare("INSERT OR REPLACE INTO box_entries (box, key, value) VALUES (?1, ?2, ?3)");
     s.text(1, box).key(2, key).json(3, value);
     s.step();
 }

@@ -41,7 +41,8 @@ private:
     Statement prepare(const char* sql);
     void exec(const char* sql);
     [[noreturn]] void fail(const char* what);
-    std::optional<Json> decode(const QString& box, const BoxKey& key, sqlite3_stmt* stmt, int column);
+    std::optional<Json> decode(const QString& box, const BoxKey& key, sqlite3_stmt* stmt,
+                               int column);
 
     sqlite3* m_db = nullptr;
     QString m_path;

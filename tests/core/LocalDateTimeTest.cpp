@@ -10,7 +10,8 @@ namespace {
 // Runs the body with the process time zone set to tz, restoring it after.
 class TimeZoneScope {
 public:
-    explicit TimeZoneScope(const char* tz) : m_old(qgetenv("TZ")) {
+    explicit TimeZoneScope(const char* tz)
+        : m_old(qgetenv("TZ")) {
         qputenv("TZ", tz);
         tzset();
     }

@@ -30,7 +30,8 @@ void drainEvents() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/vellaro-test-XXXXXX")) {}
+TempDir::TempDir()
+    : m_dir(QDir::tempPath() + QStringLiteral("/vellaro-test-XXXXXX")) {}
 
 QString TempDir::write(const QString& relative, const QByteArray& content) const {
     const QString path = m_dir.filePath(relative);
@@ -43,9 +44,9 @@ QString TempDir::write(const QString& relative, const QByteArray& content) const
 
 QString builtProgram(const QString& name) {
     const QString bin = qEnvironmentVariable("VELLARO_TEST_BIN_DIR");
-    for (const QString& candidate : {bin + QStringLiteral("/src/host/") + name,
-                                     bin + QStringLiteral("/src/cli/") + name,
-                                     bin + QStringLiteral("/tests/") + name, bin + QLatin1Char('/') + name}) {
+    for (const QString& candidate :
+         {bin + QStringLiteral("/src/host/") + name, bin + QStringLiteral("/src/cli/") + name,
+          bin + QStringLiteral("/tests/") + name, bin + QLatin1Char('/') + name}) {
         if (QFileInfo(candidate).isExecutable())
             return candidate;
     }

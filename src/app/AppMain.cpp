@@ -1,0 +1,31 @@
+#include "app/AppMain.h"
+
+#include "app/Bootstrap.h"
+#include "app/Engine.h"
+#include "app/StartupError.h"
+#include "app/WindowArgs.h"
+#include "platform/ConfigStore.h"
+#include "platform/DataDirectory.h"
+#include "platform/Environment.h"
+#include "platform/SqliteBoxStore.h"
+
+QCoro::Task<> appMain(Engine& engine) {
+    Platform& platform = engine.platform();
+    if (!platform.environment)
+        platform.environment = std::make_unique<ProcessEnvironment>();
+    platform.config = ConfigStore(*platform.environment).load();
+
+    const WindowArgs args = WindowArgs::parse(platform.multiWindow->currentArguments());
+
+    if (!platform.boxes) {
+        auto store = SqliteBoxStore::open(dataDirectory::resolve(*platform.environment));
+        if (!store)
+            throw StartupError(store.error());
+        platform.boxes = std::move(store.value());
+    }
+
+    if (args.kind == WindowKind::overlay)
+        co_await bootstrapOverlayWindow(engine, args.activeUserId.value_or(QString()));
+    else
+        co_await bootstrapMainWindow(engine);
+}

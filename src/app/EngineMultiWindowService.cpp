@@ -1,0 +1,41 @@
+#include "app/EngineMultiWindowService.h"
+
+#include "app/Engine.h"
+#include "app/EngineRegistry.h"
+#include "app/EngineWindow.h"
+
+EngineMultiWindowService::EngineMultiWindowService(EngineRegistry& registry, Engine& self)
+    : m_registry(registry)
+    , m_self(self) {}
+
+QString EngineMultiWindowService::currentArguments() const {
+    return m_self.arguments();
+}
+
+WindowHandle EngineMultiWindowService::currentWindow() const {
+    return m_self.handle();
+}
+
+QCoro::Task<WindowHandle> EngineMultiWindowService::createWindow(QString arguments) {
+    // The new engine's window stays hidden until someone shows it.
+    co_return m_registry.start(arguments).handle();
+}
+
+void EngineMultiWindowService::show(WindowHandle window) {
+    if (Engine* e = m_registry.engine(window))
+        e->window()->show();
+}
+
+void EngineMultiWindowService::hide(WindowHandle window) {
+    if (Engine* e = m_registry.engine(window))
+        e->window()->hide();
+}
+
+bool EngineMultiWindowService::isVisible(WindowHandle window) const {
+    Engine* e = m_registry.engine(window);
+    return e && e->window()->isVisible();
+}
+
+ChannelRouter& EngineMultiWindowService::channels() {
+    return m_registry.channels();
+}

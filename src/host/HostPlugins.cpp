@@ -1,0 +1,27 @@
+#include "host/HostPlugins.h"
+
+#include "app/Engine.h"
+#include "app/EngineMultiWindowService.h"
+#include "app/EngineWindow.h"
+#include "platform/QtWindowManager.h"
+#include "platform/ScreenInfo.h"
+
+namespace hostPlugins {
+
+void registerPlugins(EngineRegistry& registry, Engine& engine) {
+    Platform& p = engine.platform();
+    p.multiWindow = std::make_unique<EngineMultiWindowService>(registry, engine);
+    p.screen = std::make_unique<QtScreenInfo>();
+    p.windowManager = std::make_unique<QtWindowManager>(engine.window(), *p.screen);
+}
+
+void windowCreated(Engine& engine) {
+    QWidget* w = engine.window();
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->setWindowFlag(Qt::NoDropShadowWindowHint, true);
+    w->setAttribute(Qt::WA_TranslucentBackground, true);
+    w->setAttribute(Qt::WA_NoSystemBackground, true);
+    w->setAutoFillBackground(false);
+}
+
+} // namespace hostPlugins

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/BoxStore.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The user's preferences, one box entry per key; a missing or mistyped entry reads as the
+// default.
+class SettingsService {
+public:
+    static constexpr quint32 kDefaultAvatarColor = 0xFFFF6B35u;
+
+    explicit SettingsService(Box box);
+
+    QString themeMode() const; // "system" | "light" | "dark"
+    bool launchAtLogin() const;
+    QString historyRetention() const; // "30d" | "90d" | "forever"
+    bool visualGrounding() const;
+    bool autoDetectStack() const;
+    bool stealthMode() const;
+    QString hotkeyCombo() const; // "⌘⇧E"
+    QString firstName() const;
+    QString lastName() const;
+    qint64 avatarColor() const;
+    std::optional<QString> selectedProjectHash() const;
+    bool linkingComplete() const;
+    // Two letters for the avatar: first letters of the names, else "V" and "L".
+    QString initials() const;
+
+    QCoro::Task<> setThemeMode(QString mode);
+    QCoro::Task<> setLaunchAtLogin(bool on);
+    QCoro::Task<> setHistoryRetention(QString retention);
+    QCoro::Task<> setVisualGrounding(bool on);
+    QCoro::Task<> setAutoDetectStack(bool on);
+    QCoro::Task<> setStealthMode(bool on);
+    QCoro::Task<> setHotkeyCombo(QString combo);
+    QCoro::Task<> setAvatarColor(qint64 color);
+    QCoro::Task<> setSelectedProjectHash(QString hash);
+    QCoro::Task<> setName(QString first, QString last);
+    QCoro::Task<> setLinkingComplete();
+
+private:
+    QString text(const char* key, const char* fallback) const;
+    bool flag(const char* key, bool fallback) const;
+    std::optional<Json> typed(const char* key, Json::value_t type) const;
+    QCoro::Task<> write(const char* key, Json value);
+
+    Box m_box;
+};

@@ -1,0 +1,115 @@
+#include "platform/SqliteBoxStore.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using testing_support::TempDir;
+
+namespace {
+
+std::unique_ptr<SqliteBoxStore> openStore(const QString& dir) {
+    auto store = SqliteBoxStore::open(dir);
+    EXPECT_TRUE(store) << store.error().toStdString();
+    return store ? std::move(store.value()) : nullptr;
+}
+
+// Writes raw text into the value column, as a damaged or foreign row would look.
+void writeRawRow(const QString& file, const char* box, const char* key, const char* value) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO box_entries VALUES (?1, ?2, ?3)", -1, &stmt,
+                       nullptr);
+    sqlite3_bind_text(stmt, 1, box, -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, key, -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 3, value, -1, SQLITE_STATIC);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST(SqliteBoxStore, OperationsAndKeyOrder) {
+    TempDir dir;
+    auto store = openStore(dir.path());
+    Box box = store->box(QStringLiteral("things"));
+    box.put(QStringLiteral("b"), Json{{"x", 1}});
+    box.put(qint64(10), "ten");
+    box.put(QStringLiteral("a"), true);
+    box.put(qint64(2), "two");
+    // Integers first, each kind ascending; text "10" is not the integer 10.
+    box.put(QStringLiteral("10"), "text ten");
+    const QList<BoxKey> keys = box.keys();
+    const QList<BoxKey> expected = {qint64(2), qint64(10), QStringLiteral("10"),
+                                    QStringLiteral("a"), QStringLiteral("b")};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(box.get(qint64(10)), Json("ten"));
+    EXPECT_EQ(box.get(QStringLiteral("10")), Json("text ten"));
+    EXPECT_EQ(box.add("next"), 11);
+    EXPECT_TRUE(box.contains(qint64(11)));
+    box.remove(qint64(11));
+    EXPECT_FALSE(box.contains(qint64(11)));
+    EXPECT_FALSE(box.get(QStringLiteral("missing")));
+
+    // Boxes are separate; add starts at 0 in an empty box.
+    Box other = store->box(QStringLiteral("other"));
+    EXPECT_EQ(other.add(1), 0);
+    EXPECT_EQ(other.add(2), 1);
+    box.clear();
+    EXPECT_TRUE(box.entries().isEmpty());
+    EXPECT_EQ(other.values().size(), 2);
+
+    other.rewrite({{QStringLiteral("only"), "entry"}});
+    EXPECT_EQ(other.keys(), QList<BoxKey>{QStringLiteral("only")});
+}
+
+TEST(SqliteBoxStore, TwoConnectionsSeeEachOthersCommittedWrites) {
+    TempDir dir;
+    auto mainWindow = openStore(dir.path());
+    auto overlay = openStore(dir.path());
+    Box a = mainWindow->box(QStringLiteral("app_settings"));
+    Box b = overlay->box(QStringLiteral("app_settings"));
+    EXPECT_FALSE(b.get(QStringLiteral("k")));
+    a.put(QStringLiteral("k"), "from main");
+    EXPECT_EQ(b.get(QStringLiteral("k")), Json("from main"));
+    b.clear();
+    EXPECT_TRUE(a.entries().isEmpty());
+}
+
+TEST(SqliteBoxStore, UndecodableRowCountsAsAbsent) {
+    TempDir dir;
+    auto store = openStore(dir.path());
+    Box box = store->box(QStringLiteral("history"));
+    box.put(QStringLiteral("good"), 1);
+    writeRawRow(store->filePath(), "history", "bad", "{not json");
+    EXPECT_FALSE(box.get(QStringLiteral("bad")));
+    EXPECT_FALSE(box.contains(QStringLiteral("bad")));
+    EXPECT_EQ(box.keys(), QList<BoxKey>{QStringLiteral("good")});
+}
+
+TEST(SqliteBoxStore, ReportsWhatCannotBeOpenedAndOverwritesNothing) {
+    TempDir dir;
+    // A file that is not a database stays as it was.
+    const QByteArray garbage(8192, 'g');
+    dir.write(QLatin1String(SqliteBoxStore::kFileName), garbage);
+    auto damaged = SqliteBoxStore::open(dir.path());
+    ASSERT_FALSE(damaged);
+    EXPECT_TRUE(damaged.error().contains(dir.file(QLatin1String(SqliteBoxStore::kFileName))))
+        << damaged.error().toStdString();
+    QFile f(dir.file(QLatin1String(SqliteBoxStore::kFileName)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+
+    // A data directory that cannot be created (its parent is a file).
+    const QString blocker = dir.write(QStringLiteral("blocker"), "x");
+    auto missing = SqliteBoxStore::open(blocker + QStringLiteral("/data"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(
+        missing.error().startsWith(QStringLiteral("Vellaro cannot create its data directory")));
+}
+
+} // namespace
