@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/VellaroResponse.h"
+#include "reliability/ReliableApiCaller.h"
+#include "services/analysis/AnalyzeResult.h"
+#include "services/analysis/PromptModel.h"
+
+#include <QString>
+
+// Drafts through the generation model: parsing, one more try on an unreadable answer, the
+// failure types, and the correction and regeneration follow-ups. Never raises.
+class GeminiService {
+public:
+    GeminiService(PromptModel& model, ReliableApiCaller caller);
+
+    QString modelLabel() const { return m_model.modelLabel(); }
+
+    QCoro::Task<AnalyzeResult> analyze(QString fullPrompt);
+    QCoro::Task<AnalyzeResult> correctDraft(QString problem, VellaroResponse draft,
+                                            QString fullPrompt);
+    QCoro::Task<AnalyzeResult> regenerateStaleDraft(QString fullPrompt, QString userPrompt,
+                                                    VellaroResponse staleDraft);
+
+    // The request texts of the two follow-ups.
+    static QString correctionPrompt(const QString& problem, const VellaroResponse& draft,
+                                    const QString& fullPrompt);
+    static QString regenerationPrompt(const QString& fullPrompt, const QString& userPrompt,
+                                      const VellaroResponse& staleDraft);
+
+    // Quota, rate and billing conditions among the service's error messages.
+    static FailureType failureForServerMessage(const QString& message);
+
+private:
+    QCoro::Task<std::optional<VellaroResponse>> attempt(QString prompt);
+    QCoro::Task<AnalyzeResult> followUp(QString prompt);
+
+    PromptModel& m_model;
+    ReliableApiCaller m_caller;
+};
