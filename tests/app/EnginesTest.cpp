@@ -1,0 +1,118 @@
+#include "app/AppMain.h"
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "app/Bootstrap.h"
+#include "app/Engine.h"
+#include "app/EngineMultiWindowService.h"
+#include "app/EngineRegistry.h"
+#include "app/EngineWindow.h"
+#include "app/WindowArgs.h"
+#include "platform/Environment.h"
+#include "platform/QtWindowManager.h"
+#include "platform/ScreenInfo.h"
+#include "platform/SqliteBoxStore.h"
+
+#include "TestSupport.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+using testing_support::await;
+using testing_support::TempDir;
+using testing_support::waitUntil;
+
+namespace {
+
+class MapEnvironment : public Environment {
+public:
+    QHash<QString, QString> values;
+    QString value(const QString& name) const override { return values.value(name); }
+};
+
+// The engines of one process as the host makes them, over a data directory of the test's own.
+class EnginesTest : public testing::Test {
+protected:
+    EnginesTest()
+        : registry({[this](EngineRegistry& r, Engine& e) { registerPlugins(r, e); },
+                    {},
+                    [this](const QString& sentence) { fatal = sentence; }},
+                   appMain) {}
+
+    void registerPlugins(EngineRegistry& r, Engine& e) {
+        Platform& p = e.platform();
+        p.multiWindow = std::make_unique<EngineMultiWindowService>(r, e);
+        p.screen = std::make_unique<QtScreenInfo>();
+        p.windowManager = std::make_unique<QtWindowManager>(e.window(), *p.screen);
+        auto env = std::make_unique<MapEnvironment>();
+        env->values[QStringLiteral("VELLARO_DATA_DIR")] = data.path();
+        env->values[QStringLiteral("XDG_CONFIG_HOME")] = data.file(QStringLiteral("config"));
+        p.environment = std::move(env);
+    }
+
+    Engine& startAndWait(const QString& args) {
+        Engine& e = registry.start(args);
+        EXPECT_TRUE(waitUntil([&] { return e.services() != nullptr || !fatal.isEmpty(); }));
+        return e;
+    }
+
+    TempDir data;
+    QString fatal;
+    EngineRegistry registry;
+};
+
+TEST_F(EnginesTest, MainWindowStartsWithItsOptions) {
+    Engine& main = startAndWait(QString());
+    ASSERT_TRUE(main.services());
+    EXPECT_EQ(main.window()->size(), QSize(1100, 720));
+    EXPECT_EQ(main.window()->minimumSize(), QSize(900, 600));
+    EXPECT_EQ(main.window()->windowTitle(), "Vellaro");
+    EXPECT_EQ(main.window()->palette().color(QPalette::Window), QColor::fromRgba(0xFF221327));
+    EXPECT_TRUE(main.window()->isVisible());
+    EXPECT_EQ(main.services()->userId(), QString());
+}
+
+TEST_F(EnginesTest, TwoEnginesSeeEachOthersCommittedWrites) {
+    Engine& main = startAndWait(QString());
+    const WindowHandle overlayHandle =
+        await(main.platform().multiWindow->createWindow(WindowArgs::encodeOverlay(std::nullopt)));
+    Engine* overlay = registry.engine(overlayHandle);
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(waitUntil([&] { return overlay->services() != nullptr; }));
+    // Hidden at launch, always on top, off the task bar, on the composer.
+    EXPECT_FALSE(overlay->window()->isVisible());
+    EXPECT_TRUE(overlay->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(overlay->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(overlay->services()->state().view(), OverlayView::input);
+
+    // Each engine has its own connection and its own state over the same file.
+    EXPECT_NE(&main.platform().boxes, &overlay->platform().boxes);
+    EXPECT_FALSE(main.services()->state().profile());
+    await(overlay->services()->state().saveProfile(
+        UserProfile(ExperienceLevel::vibeCoder, {}, ProjectFocus::mobile, ToneLevel::explained,
+                    LocalDateTime::now())));
+    ASSERT_TRUE(main.services()->state().profile());
+    EXPECT_EQ(main.services()->state().profile()->projectFocus(), ProjectFocus::mobile);
+
+    main.platform().multiWindow->show(overlayHandle);
+    EXPECT_TRUE(main.platform().multiWindow->isVisible(overlayHandle));
+    main.platform().multiWindow->hide(overlayHandle);
+    EXPECT_FALSE(overlay->window()->isVisible());
+}
+
+TEST_F(EnginesTest, OverlayForAUserOpensThatUsersBoxes) {
+    Engine& overlay = startAndWait(WindowArgs::encodeOverlay(QStringLiteral("u1")));
+    ASSERT_TRUE(overlay.services());
+    EXPECT_EQ(overlay.services()->openedBoxNames().first(), "user_profile_u1");
+}
+
+TEST_F(EnginesTest, DamagedStoreIsReportedInOneSentence) {
+    data.write(QLatin1String(SqliteBoxStore::kFileName), QByteArray(4096, 'x'));
+    Engine& main = registry.start(QString());
+    ASSERT_TRUE(waitUntil([&] { return !fatal.isEmpty(); }));
+    EXPECT_TRUE(fatal.startsWith(QStringLiteral("Vellaro cannot open its data store at ")));
+    EXPECT_TRUE(fatal.contains(data.path()));
+    EXPECT_EQ(main.services(), nullptr);
+}
+
+} // namespace
