@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One entry of a directory listing. Symbolic links, sockets, FIFOs and devices are `other`:
+// they are never followed or opened.
+struct DirEntry {
+    enum class Kind { file, directory, other };
+    QString path;
+    QString name;
+    Kind kind = Kind::other;
+};
+
+// The file system and the process environment as the project services see them. Every method
+// is safe to call from a worker thread.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual bool isDirectory(const QString& path) const = 0;
+    // The immediate entries, without following links; none when the directory cannot be listed.
+    virtual std::optional<QList<DirEntry>> list(const QString& directory) const = 0;
+    // Size on disk of a regular file; none for anything else or on failure.
+    virtual std::optional<qint64> fileSize(const QString& path) const = 0;
+    // The whole text of a regular file of at most maxBytes; none when it cannot be read, is
+    // larger, or is not valid UTF-8.
+    virtual std::optional<QString> readText(const QString& path, qint64 maxBytes) const = 0;
+    // The lines of a text file, malformed bytes replaced; none when it cannot be read.
+    virtual std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const = 0;
+    virtual QString homeDirectory() const = 0;
+};

@@ -1,0 +1,139 @@
+#include "platform/LocalFileSystem.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+DirEntry::Kind kindOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode))
+        return DirEntry::Kind::file;
+    if (S_ISDIR(st.st_mode))
+        return DirEntry::Kind::directory;
+    return DirEntry::Kind::other;
+}
+
+// Reads a regular file of at most maxBytes; none otherwise. O_NOFOLLOW and O_NONBLOCK keep a
+// link or a FIFO swapped in after the listing from being followed or hanging the read.
+std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes) {
+    const int fd =
+        ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    ::close(fd);
+    if (total > maxBytes) // grew while being read
+        return std::nullopt;
+    bytes.resize(total);
+    return bytes;
+}
+
+} // namespace
+
+std::shared_ptr<const FileSystem> LocalFileSystem::shared() {
+    static const auto instance = std::make_shared<const LocalFileSystem>();
+    return instance;
+}
+
+bool LocalFileSystem::isDirectory(const QString& path) const {
+    struct stat st {};
+    return !path.isEmpty() && ::stat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<QList<DirEntry>> LocalFileSystem::list(const QString& directory) const {
+    DIR* dir = ::opendir(encoded(directory).constData());
+    if (!dir)
+        return std::nullopt;
+    const QString prefix =
+        directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+    QList<DirEntry> entries;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* raw = e->d_name;
+        if ((raw[0] == '.' && raw[1] == '\0') || (raw[0] == '.' && raw[1] == '.' && raw[2] == '\0'))
+            continue;
+        DirEntry entry;
+        entry.name = QFile::decodeName(raw);
+        entry.path = prefix + entry.name;
+        switch (e->d_type) {
+        case DT_REG:
+            entry.kind = DirEntry::Kind::file;
+            break;
+        case DT_DIR:
+            entry.kind = DirEntry::Kind::directory;
+            break;
+        case DT_UNKNOWN: {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), raw, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                entry.kind = kindOf(st);
+            break;
+        }
+        default:
+            entry.kind = DirEntry::Kind::other;
+        }
+        entries.append(std::move(entry));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+std::optional<qint64> LocalFileSystem::fileSize(const QString& path) const {
+    struct stat st {};
+    if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+std::optional<QString> LocalFileSystem::readText(const QString& path, qint64 maxBytes) const {
+    const auto bytes = readBytes(path, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QStringList> LocalFileSystem::readLines(const QString& path, qint64 maxBytes) const {
+    const auto bytes = readBytes(path, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString LocalFileSystem::homeDirectory() const {
+    return QString::fromLocal8Bit(qgetenv("HOME"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+// The outcome of redacting one text. `failed` means a pattern errored while matching: the
+// text may still hold a secret and must not be sent anywhere.
+struct Redaction {
+    QString text;
+    int count = 0;
+    bool failed = false;
+};
+
+// Removes credentials from project texts before they can reach the model. Each match is
+// replaced by its first 8 characters and the marker; the patterns run in a fixed order, each
+// on the output of the one before.
+class SecretRedactor {
+public:
+    static inline const QString kMarker = QStringLiteral("[REDACTED_BY_VELLARO]");
+
+    static Redaction redactWithCount(const QString& text);
+
+    // The regular-expression patterns, in order after the private-key block (which is found
+    // by a linear scanner, so no regex engine limit can let a long key through).
+    static const QList<QRegularExpression>& secretPatterns();
+
+    // Applies one pattern; exposed so that the fail-closed path can be shown with a pattern
+    // that errors.
+    static Redaction applyPattern(const QRegularExpression& pattern, Redaction input);
+    static Redaction applyPrivateKeyBlocks(Redaction input);
+};
