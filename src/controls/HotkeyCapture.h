@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// Listens for one key combination at a time and reports it as combination text ("⇧⌘K").
+// It keeps listening until the caller removes it.
+class HotkeyCapture : public QWidget {
+    Q_OBJECT
+public:
+    using CapturedAction = std::function<void(const QString&)>;
+
+    HotkeyCapture(CapturedAction captured, QString hint, QWidget* parent = nullptr);
+
+    QString hint() const { return m_hint; }
+    QSize sizeHint() const override;
+
+    // The combination text for a key press, or an empty text for a modifier key alone.
+    static QString combinationText(Qt::KeyboardModifiers modifiers, int key,
+                                   const QString& text = {});
+    // The name a key is shown by: its label, "Space", "?" when it has none, one letter upper case.
+    static QString keyDisplayName(int key, const QString& text = {});
+    static bool isModifierKey(int key);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CapturedAction m_captured;
+    QString m_hint;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,172 @@
+#include "theme/AppTheme.h"
+
+#include "core/Log.h"
+#include "theme/ThemeStyle.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QToolTip>
+
+namespace {
+
+AppTheme makeDark() {
+    AppTheme t;
+    const Palette& p = t.palette;
+    t.primary = p.accent;
+    t.onPrimary = p.ink;
+    t.secondary = p.deepAccentDark;
+    t.surface = p.field;
+    t.error = p.danger;
+    t.windowBackground = Qt::transparent;
+    t.tooltip.background = p.panel;
+    t.tooltip.border = p.hairline;
+    t.tooltip.radius = 6;
+    t.tooltip.text = t.ui(12, {.color = p.secondaryText});
+    t.tooltip.wakeUpDelayMs = 500;
+    return t;
+}
+
+const char* const kFontFiles[] = {
+    "Inter-Regular.otf",        "Inter-Medium.otf",
+    "Inter-SemiBold.otf",       "Inter-Bold.otf",
+    "SpaceGrotesk-Light.ttf",   "SpaceGrotesk-Regular.ttf",
+    "SpaceGrotesk-Medium.ttf",  "SpaceGrotesk-SemiBold.ttf",
+    "SpaceGrotesk-Bold.ttf",    "JetBrainsMono-Regular.ttf",
+    "JetBrainsMono-Medium.ttf",
+};
+
+} // namespace
+
+// Outside any namespace: the resource's registration function is global.
+static void initFontResources() {
+    Q_INIT_RESOURCE(vellaro_fonts);
+}
+
+const AppTheme& AppTheme::dark() {
+    static const AppTheme theme = makeDark();
+    return theme;
+}
+
+bool AppTheme::loadFonts() {
+    static const bool loaded = [] {
+        initFontResources();
+        bool all = true;
+        for (const char* file : kFontFiles) {
+            const QString path = QStringLiteral(":/vellaro/fonts/") + QLatin1String(file);
+            if (QFontDatabase::addApplicationFont(path) < 0) {
+                VLOG("theme") << "font not available: " << file;
+                all = false;
+            }
+        }
+        return all;
+    }();
+    return loaded;
+}
+
+void AppTheme::apply(QApplication& app) const {
+    loadFonts();
+    app.setStyle(new ThemeStyle(tooltip));
+
+    QPalette pal = app.palette();
+    pal.setColor(QPalette::Window, palette.background);
+    pal.setColor(QPalette::WindowText, palette.primaryText);
+    pal.setColor(QPalette::Base, palette.field);
+    pal.setColor(QPalette::AlternateBase, palette.panel);
+    pal.setColor(QPalette::Text, palette.primaryText);
+    pal.setColor(QPalette::PlaceholderText, palette.muted);
+    pal.setColor(QPalette::Button, palette.field);
+    pal.setColor(QPalette::ButtonText, palette.primaryText);
+    pal.setColor(QPalette::Highlight, palette.accent);
+    pal.setColor(QPalette::HighlightedText, palette.ink);
+    pal.setColor(QPalette::ToolTipBase, tooltip.background);
+    pal.setColor(QPalette::ToolTipText, tooltip.text.color);
+    pal.setColor(QPalette::Link, palette.accent);
+    app.setPalette(pal);
+    QToolTip::setPalette(pal);
+    QToolTip::setFont(tooltip.text.font());
+    app.setFont(ui(13).font());
+}
+
+TextStyle AppTheme::ui(qreal size, const TextOptions& options) const {
+    return TextStyle{uiFamily,
+                     size,
+                     options.weight.value_or(QFont::Normal),
+                     options.color.value_or(palette.primaryText),
+                     options.height.value_or(1.4),
+                     0};
+}
+
+TextStyle AppTheme::display(qreal size, QFont::Weight weight, std::optional<QColor> color) const {
+    return TextStyle{displayFamily, size, weight, color.value_or(palette.primaryText), 1.2, 0};
+}
+
+TextStyle AppTheme::mono(qreal size, const TextOptions& options) const {
+    return TextStyle{monoFamily,
+                     size,
+                     options.weight.value_or(QFont::Normal),
+                     options.color.value_or(palette.primaryText),
+                     options.height.value_or(1.5),
+                     0};
+}
+
+TextStyle AppTheme::sectionLabel() const {
+    return TextStyle{uiFamily, 11, QFont::DemiBold, palette.muted, 1.4, 1.2};
+}
+
+QGradientStops AppTheme::accentGradient() const {
+    return {{0.0, palette.deepAccent}, {1.0, palette.deepAccentDark}};
+}
+
+Decoration AppTheme::card(qreal radius) const {
+    Decoration d;
+    d.radius = radius;
+    d.gradientFrom = {0, 0};
+    d.gradientTo = {0, 1};
+    d.stops = {{0.0, Palette::withOpacity(palette.primaryText, 0.055)},
+               {1.0, Palette::withOpacity(palette.primaryText, 0.035)}};
+    d.border = Palette::withOpacity(palette.primaryText, 0.07);
+    return d;
+}
+
+Decoration AppTheme::glassPanel(qreal radius) const {
+    Decoration d;
+    d.radius = radius;
+    d.gradientFrom = {0, 0};
+    d.gradientTo = {1, 1};
+    d.stops = {{0.0, Palette::withOpacity(palette.background, 0.97)},
+               {0.5, Palette::withOpacity(palette.background2, 0.90)},
+               {1.0, Palette::withOpacity(palette.background3, 0.88)}};
+    d.border = Palette::withOpacity(palette.accent, 0.16);
+    d.shadows = {
+        {Palette::withOpacity(palette.accent, 0.14), {0, 28}, 72, -24},
+        {Palette::withOpacity(palette.violet, 0.12), {0, 20}, 88, -28},
+        {Palette::withOpacity(Qt::black, 0.67), {0, 32}, 80, 0},
+    };
+    return d;
+}
+
+Decoration AppTheme::islandPanel() const {
+    Decoration d;
+    d.radius = 28;
+    d.gradientFrom = {0, 0};
+    d.gradientTo = {1, 1};
+    d.stops = {{0.0, Palette::withOpacity(palette.background, 0.98)},
+               {0.58, Palette::withOpacity(palette.background2, 0.94)},
+               {1.0, Palette::withOpacity(palette.background3, 0.85)}};
+    d.border = Palette::withOpacity(palette.accent, 0.24);
+    d.shadows = {
+        {Palette::withOpacity(palette.accent, 0.20), {0, 24}, 68, -22},
+        {Palette::withOpacity(palette.violet, 0.16), {0, 16}, 80, -26},
+        {Palette::withOpacity(Qt::black, 0.60), {0, 22}, 42, 0},
+    };
+    return d;
+}
+
+Decoration AppTheme::shellBackground() const {
+    Decoration d;
+    d.gradientFrom = {0, 0};
+    d.gradientTo = {1, 1};
+    d.stops = {{0.0, palette.background}, {0.62, palette.background2}, {1.0, palette.background3}};
+    return d;
+}
