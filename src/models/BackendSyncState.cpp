@@ -1,0 +1,22 @@
+#include "models/BackendSyncState.h"
+
+namespace backendSyncMode {
+
+QString name(BackendSyncMode v) {
+    return v == BackendSyncMode::localOnly ? QStringLiteral("localOnly")
+                                           : QStringLiteral("cloudReady");
+}
+
+QString description(BackendSyncMode v) {
+    return v == BackendSyncMode::localOnly
+               ? QStringLiteral("Code, prompts, and history stay on this Mac. Cloud adapters are "
+                                "not connected.")
+               : QStringLiteral("Backend contracts are ready; connect Supabase/Stripe adapters "
+                                "when needed.");
+}
+
+} // namespace backendSyncMode
+
+QString BackendSyncState::displayText() const {
+    return message.value_or(backendSyncMode::description(mode));
+}

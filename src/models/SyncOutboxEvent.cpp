@@ -1,0 +1,111 @@
+#include "models/SyncOutboxEvent.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array kTypeNames{"analysisCreated", "projectLinked"};
+constexpr std::array kStatusNames{"pending", "flushed", "failed"};
+
+template <typename E, std::size_t N>
+E fromNameIn(const std::array<const char*, N>& names, const QString& name, E fallback) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name == QLatin1String(names[i]))
+            return E(i);
+    }
+    return fallback;
+}
+
+std::optional<LocalDateTime> dateAt(const Json& map, const char* key) {
+    const auto text = json::string(map, key);
+    return text ? LocalDateTime::parse(*text) : std::nullopt;
+}
+
+bool isPlain(const Json& value) {
+    if (value.is_null() || value.is_string() || value.is_number() || value.is_boolean())
+        return true;
+    if (!value.is_array())
+        return false;
+    for (const auto& item : value) {
+        if (!item.is_string())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace syncEventType {
+QString name(SyncEventType v) {
+    return QString::fromLatin1(kTypeNames[std::size_t(v)]);
+}
+SyncEventType fromName(const QString& name) {
+    return fromNameIn(kTypeNames, name, SyncEventType::analysisCreated);
+}
+} // namespace syncEventType
+
+namespace syncEventStatus {
+QString name(SyncEventStatus v) {
+    return QString::fromLatin1(kStatusNames[std::size_t(v)]);
+}
+SyncEventStatus fromName(const QString& name) {
+    return fromNameIn(kStatusNames, name, SyncEventStatus::pending);
+}
+} // namespace syncEventStatus
+
+SyncOutboxEvent::SyncOutboxEvent(QString id, SyncEventType type, SyncEventStatus status,
+                                 LocalDateTime createdAt, Json payload,
+                                 std::optional<LocalDateTime> lastAttemptAt, int attemptCount,
+                                 std::optional<QString> error)
+    : m_id(std::move(id))
+    , m_type(type)
+    , m_status(status)
+    , m_createdAt(createdAt)
+    , m_payload(payload.is_object() ? std::move(payload) : Json::object())
+    , m_lastAttemptAt(lastAttemptAt)
+    , m_attemptCount(attemptCount)
+    , m_error(std::move(error)) {}
+
+SyncOutboxEvent SyncOutboxEvent::copyWith(std::optional<SyncEventStatus> status,
+                                          std::optional<LocalDateTime> lastAttemptAt,
+                                          std::optional<int> attemptCount) const {
+    return SyncOutboxEvent(m_id, m_type, status.value_or(m_status), m_createdAt, m_payload,
+                           lastAttemptAt ? lastAttemptAt : m_lastAttemptAt,
+                           attemptCount.value_or(m_attemptCount), m_error);
+}
+
+Json SyncOutboxEvent::toMap() const {
+    Json map = Json::object();
+    map["id"] = json::toStd(m_id);
+    map["type"] = json::toStd(syncEventType::name(m_type));
+    map["status"] = json::toStd(syncEventStatus::name(m_status));
+    map["createdAt"] = json::toStd(m_createdAt.toIsoString());
+    map["payload"] = m_payload;
+    map["lastAttemptAt"] =
+        m_lastAttemptAt ? Json(json::toStd(m_lastAttemptAt->toIsoString())) : Json(nullptr);
+    map["attemptCount"] = m_attemptCount;
+    map["error"] = m_error ? Json(json::toStd(*m_error)) : Json(nullptr);
+    return map;
+}
+
+SyncOutboxEvent SyncOutboxEvent::fromMap(const Json& map, LocalDateTime now) {
+    const Json* payload = json::object(map, "payload");
+    return SyncOutboxEvent(json::stringOr(map, "id"),
+                           syncEventType::fromName(json::stringOr(map, "type")),
+                           syncEventStatus::fromName(json::stringOr(map, "status")),
+                           dateAt(map, "createdAt").value_or(now),
+                           payload ? *payload : Json::object(), dateAt(map, "lastAttemptAt"),
+                           int(json::intOr(map, "attemptCount", 0)), json::string(map, "error"));
+}
+
+Json SyncOutboxEvent::safeMetadata(const Json& metadata) {
+    Json safe = Json::object();
+    if (!metadata.is_object())
+        return safe;
+    for (const auto& [key, value] : metadata.items()) {
+        if (isPlain(value))
+            safe[key] = value;
+    }
+    return safe;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/LocalDateTime.h"
+#include "models/LoadedProject.h"
+#include "models/ProjectContext.h"
+#include "platform/BoxStore.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The linked-project records of one user, one per path, keyed by the stable path hash.
+class ProjectContextService {
+public:
+    explicit ProjectContextService(Box box, const Clock& clock = SystemClock::instance());
+
+    QCoro::Task<ProjectContext> link(QString projectPath, QString detectedStack,
+                                     QStringList fileNames, bool atOnboarding = false);
+    // Moves a record found under its legacy key to its stable key.
+    std::optional<ProjectContext> get(const QString& projectPath) const;
+    // Also accepts a legacy key (nothing is moved then).
+    std::optional<ProjectContext> getByHash(const QString& hash) const;
+    // Most recently analysed first; records of the wrong shape are skipped.
+    QList<ProjectContext> all() const;
+    QCoro::Task<ProjectContext> observe(FileTexts files, QString projectPath);
+    QCoro::Task<ProjectContext> recordAnalysis(ProjectContext context);
+
+private:
+    std::optional<ProjectContext> read(const Json& value) const;
+    void store(const ProjectContext& context) const;
+
+    Box m_box;
+    const Clock& m_clock;
+};
