@@ -29,6 +29,8 @@ public:
 
     std::chrono::milliseconds attemptLimit() const { return m_attemptLimit; }
 
+    // Pass the operation as a named std::function moved in: GCC 12 mishandles a capturing lambda
+    // converted in the argument list of a coroutine call (its captures are destroyed twice).
     template <typename T>
     QCoro::Task<T> callWithRetry(std::function<QCoro::Task<T>()> operation,
                                  int maxAttempts = 2) const {

@@ -27,8 +27,11 @@ FailureType GeminiService::failureForServerMessage(const QString& message) {
 
 QCoro::Task<std::optional<VellaroResponse>> GeminiService::attempt(QString prompt) {
     PromptModel* model = &m_model;
-    const auto text = co_await m_caller.callWithRetry<std::optional<QString>>(
-        [model, prompt] { return model->generate(prompt); }, 1);
+    std::function<QCoro::Task<std::optional<QString>>()> operation = [model, prompt] {
+        return model->generate(prompt);
+    };
+    const auto text =
+        co_await m_caller.callWithRetry<std::optional<QString>>(std::move(operation), 1);
     if (!text)
         co_return std::nullopt;
     co_return ResponseValidator::validateAndParse(*text);

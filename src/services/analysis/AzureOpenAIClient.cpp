@@ -1,0 +1,97 @@
+#include "services/analysis/AzureOpenAIClient.h"
+
+#include "core/Async.h"
+#include "core/Log.h"
+
+AzureOpenAIClient::AzureOpenAIClient(HttpClient& http, const AppConfig& config,
+                                     ReliableApiCaller caller)
+    : m_http(http)
+    , m_endpoint(config.azureOpenAiEndpoint.trimmed())
+    , m_apiKey(config.azureOpenAiApiKey)
+    , m_caller(std::move(caller)) {
+    while (m_endpoint.endsWith(QLatin1Char('/')))
+        m_endpoint.chop(1);
+}
+
+QUrl AzureOpenAIClient::chatUrl() const {
+    return QUrl(m_endpoint + QStringLiteral("/openai/deployments/") + QLatin1String(kDeployment) +
+                QStringLiteral("/chat/completions?api-version=") + QLatin1String(kApiVersion));
+}
+
+// The key is only ever sent over TLS (or to this machine, where tests run their servers).
+bool AzureOpenAIClient::endpointIsSafe() const {
+    return http::carriesSecretsSafely(chatUrl());
+}
+
+HttpRequest AzureOpenAIClient::request(const Json& body, std::chrono::milliseconds timeout) const {
+    HttpRequest r;
+    r.url = chatUrl();
+    r.headers = {{"api-key", m_apiKey.toUtf8()}};
+    r.body = QByteArray::fromStdString(json::dumpStd(body));
+    r.timeout = timeout;
+    return r;
+}
+
+Json AzureOpenAIClient::chatBody(const QString& content, bool jsonMode) {
+    Json body = Json::object();
+    body["messages"] = Json::array({Json{{"role", "user"}, {"content", json::toStd(content)}}});
+    if (jsonMode)
+        body["response_format"] = Json{{"type", "json_object"}};
+    body["temperature"] = 0;
+    body["max_tokens"] = 300;
+    return body;
+}
+
+std::optional<QString> AzureOpenAIClient::answerText(const QByteArray& body) {
+    const auto decoded = json::parse(body.toStdString());
+    if (!decoded)
+        return std::nullopt;
+    const Json* choices = json::array(*decoded, "choices");
+    if (!choices || choices->empty())
+        return std::nullopt;
+    const Json* message = json::object(choices->front(), "message");
+    if (!message)
+        return std::nullopt;
+    return json::string(*message, "content");
+}
+
+namespace {
+
+// A plain function rather than a capturing coroutine lambda: the request is a parameter and so
+// lives in the coroutine frame itself.
+QCoro::Task<QByteArray> sendOnce(HttpClient* http, HttpRequest req) {
+    const HttpReply reply = co_await http->postJson(req);
+    if (!reply.ok())
+        throw AzureError(QStringLiteral("Azure OpenAI request failed: ") + reply.errorText,
+                         req.url);
+    if (reply.status != 200)
+        throw AzureError(QStringLiteral("Azure OpenAI returned %1").arg(reply.status), req.url);
+    co_return reply.body;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> AzureOpenAIClient::chat(QString content, bool jsonMode) {
+    if (!endpointIsSafe())
+        throw AzureError(QStringLiteral("Refusing to send the key to an insecure endpoint"),
+                         chatUrl());
+    HttpClient* http = &m_http;
+    const HttpRequest req =
+        request(chatBody(content, jsonMode), m_caller.attemptLimit() + std::chrono::seconds(5));
+    std::function<QCoro::Task<QByteArray>()> operation = [http, req] {
+        return sendOnce(http, req);
+    };
+    const QByteArray body = co_await m_caller.callWithRetry<QByteArray>(std::move(operation));
+    co_return answerText(body);
+}
+
+QCoro::Task<bool> AzureOpenAIClient::healthCheck() {
+    if (!isConfigured() || !endpointIsSafe())
+        co_return false;
+    Json body = Json::object();
+    body["messages"] = Json::array({Json{{"role", "user"}, {"content", "ping"}}});
+    body["max_tokens"] = 1;
+    const auto reply =
+        co_await async::withTimeout(m_http.postJson(request(body, kHealthTimeout)), kHealthTimeout);
+    co_return reply && reply->ok() && reply->status == 200;
+}

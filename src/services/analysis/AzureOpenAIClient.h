@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Json.h"
+#include "platform/AppConfig.h"
+#include "platform/HttpClient.h"
+#include "reliability/ReliableApiCaller.h"
+
+#include <QUrl>
+
+#include <optional>
+#include <stdexcept>
+
+// A failed chat request; carries the URL it went to (never the key).
+class AzureError : public std::runtime_error {
+public:
+    AzureError(const QString& message, QUrl url)
+        : std::runtime_error(message.toStdString())
+        , m_url(std::move(url)) {}
+    const QUrl& url() const { return m_url; }
+
+private:
+    QUrl m_url;
+};
+
+// The second model: an Azure OpenAI chat-completions deployment.
+class AzureOpenAIClient {
+public:
+    static constexpr const char* kDeployment = "gpt-4o-mini";
+    static constexpr const char* kApiVersion = "2024-06-01";
+    static constexpr std::chrono::milliseconds kHealthTimeout{6000};
+
+    AzureOpenAIClient(HttpClient& http, const AppConfig& config,
+                      ReliableApiCaller caller = ReliableApiCaller());
+
+    bool isConfigured() const { return !m_endpoint.isEmpty() && !m_apiKey.isEmpty(); }
+    QUrl chatUrl() const;
+
+    // The first choice's message text, none when the answer has none. Raises AzureError on a
+    // transport failure or a status other than 200 (after one retry).
+    QCoro::Task<std::optional<QString>> chat(QString content, bool jsonMode);
+    QCoro::Task<bool> healthCheck();
+
+    static Json chatBody(const QString& content, bool jsonMode);
+    static std::optional<QString> answerText(const QByteArray& body);
+
+private:
+    HttpRequest request(const Json& body, std::chrono::milliseconds timeout) const;
+    bool endpointIsSafe() const;
+
+    HttpClient& m_http;
+    QString m_endpoint;
+    QString m_apiKey;
+    ReliableApiCaller m_caller;
+};
