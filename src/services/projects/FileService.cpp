@@ -166,8 +166,12 @@ QCoro::Task<LoadedProject> FileService::loadProjectSnapshot(QString projectPath,
                                                             std::shared_ptr<const FileSystem> fs) {
     if (!fs)
         fs = LocalFileSystem::shared();
-    co_return co_await QtConcurrent::run(
+    // The future is a named local: temporaries inside a co_await expression are not safe
+    // with this compiler's coroutines.
+    QFuture<LoadedProject> future = QtConcurrent::run(
         [projectPath, query, fs] { return loadProjectSnapshotNow(projectPath, query, *fs); });
+    LoadedProject result = co_await future;
+    co_return result;
 }
 
 LoadedProject FileService::buildFromRaw(const FileTexts& rawFiles) {
