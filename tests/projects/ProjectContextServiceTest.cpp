@@ -1,0 +1,145 @@
+#include "services/projects/ProjectContextService.h"
+
+#include "models/ProjectKey.h"
+#include "platform/SqliteBoxStore.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testing_support::await;
+
+namespace {
+
+class SteppingClock final : public Clock {
+public:
+    LocalDateTime now() const override { return m_now; }
+    void advance(qint64 seconds) { m_now = m_now.addMSecs(seconds * 1000); }
+
+private:
+    LocalDateTime m_now = LocalDateTime::fromMicrosSinceEpoch(1'780'000'000'000'000);
+};
+
+class ProjectContextServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = SqliteBoxStore::open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        store = std::move(opened.value());
+        box = store->box(QStringLiteral("project_contexts"));
+        service = std::make_unique<ProjectContextService>(box, clock);
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<SqliteBoxStore> store;
+    Box box;
+    SteppingClock clock;
+    std::unique_ptr<ProjectContextService> service;
+};
+
+TEST(ProjectKeyForm, StablePathHash) {
+    const QString key = ProjectContext::stablePathHash("/Users/a/app");
+    EXPECT_EQ(key.size(), 40);
+    EXPECT_EQ(key, key.toLower());
+    EXPECT_EQ(ProjectContext::stablePathHash(" /Users/a/app "), key);
+    EXPECT_EQ(ProjectContext::stablePathHash("\\Users\\a\\app"), key);
+    EXPECT_NE(ProjectContext::stablePathHash("/Users/a/app/"), key);
+    EXPECT_EQ(ProjectContext::displayNameOf("/Users/a/app/"), "app");
+    EXPECT_EQ(ProjectContext::displayNameOf("C:\\code\\site"), "site");
+    EXPECT_EQ(ProjectContext::displayNameOf("plain"), "plain");
+}
+
+TEST_F(ProjectContextServiceTest, LinkTwiceKeepsDatesCountAndOnboardingFlag) {
+    const auto first = await(service->link("/w/app", "React", {"a.tsx"}, true));
+    const auto counted = await(service->recordAnalysis(first));
+    clock.advance(60);
+    const auto again = await(service->link("/w/app", "Next.js", {"b.tsx"}, false));
+    EXPECT_EQ(again.firstSeenAt(), first.firstSeenAt());
+    EXPECT_EQ(again.lastAnalyzedAt(), counted.lastAnalyzedAt());
+    EXPECT_EQ(again.totalAnalysesCount(), 1);
+    EXPECT_TRUE(again.linkedAtOnboarding());
+    EXPECT_EQ(again.detectedStack(), "Next.js");
+    EXPECT_EQ(again.fileNames(), QStringList({"b.tsx"}));
+    EXPECT_EQ(service->get("/w/app"), again);
+}
+
+TEST_F(ProjectContextServiceTest, ObserveThenRecordAnalysis) {
+    const auto observed = await(
+        service->observe({{"package.json", R"({"react": "18"})"}, {"src/App.tsx", ""}}, "/w/new"));
+    EXPECT_FALSE(observed.linkedAtOnboarding());
+    EXPECT_EQ(observed.totalAnalysesCount(), 0);
+    EXPECT_EQ(observed.detectedStack(), "React");
+    EXPECT_EQ(observed.fileNames(), QStringList({"package.json", "src/App.tsx"}));
+    clock.advance(5);
+    await(service->recordAnalysis(observed));
+    const auto stored = service->get("/w/new");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->totalAnalysesCount(), 1);
+    EXPECT_EQ(stored->lastAnalyzedAt(), clock.now());
+}
+
+TEST_F(ProjectContextServiceTest, LegacyRecordMigratesOnGetAndIsFoundByLegacyHash) {
+    const QString path = "/w/old";
+    const QString legacy = projectKey::legacyKey(path);
+    box.put(legacy, Json{{"projectPath", "/w/old"}, {"totalAnalysesCount", 4}});
+
+    const auto byLegacyHash = service->getByHash(legacy);
+    ASSERT_TRUE(byLegacyHash);
+    EXPECT_EQ(byLegacyHash->totalAnalysesCount(), 4);
+    EXPECT_TRUE(box.contains(legacy)) << "getByHash moves nothing";
+
+    const auto got = service->get(path);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->totalAnalysesCount(), 4);
+    EXPECT_FALSE(box.contains(legacy));
+    EXPECT_TRUE(box.contains(ProjectContext::stablePathHash(path)));
+    EXPECT_EQ(service->getByHash(got->pathHash())->projectPath(), path);
+}
+
+TEST_F(ProjectContextServiceTest, AllSortsNewestFirstAndSkipsDamagedRecords) {
+    EXPECT_TRUE(service->all().isEmpty());
+    await(service->link("/w/one", "Unknown", {}));
+    clock.advance(10);
+    await(service->link("/w/two", "Unknown", {}));
+    box.put(QStringLiteral("broken"), Json{{"projectPath", 12}});
+    box.put(QStringLiteral("names"), Json{{"projectPath", "/w/x"}, {"fileNames", {1, 2}}});
+    box.put(QStringLiteral("scalar"), Json("not a map"));
+    // A second entry with the same path: the one read later wins.
+    box.put(QStringLiteral("zz-dup"),
+            Json{{"projectPath", "/w/one"},
+                 {"lastAnalyzedAt", clock.now().addMSecs(1000).toIsoString().toStdString()},
+                 {"detectedStack", "Vue"}});
+    const auto all = service->all();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.at(0).projectPath(), "/w/one");
+    EXPECT_EQ(all.at(0).detectedStack(), "Vue");
+    EXPECT_EQ(all.at(1).projectPath(), "/w/two");
+    EXPECT_FALSE(service->getByHash("broken"));
+}
+
+TEST_F(ProjectContextServiceTest, MinimalMapReadsDefaults) {
+    box.put(ProjectContext::stablePathHash("/w/min"), Json{{"projectPath", "/w/min"}});
+    const auto got = service->get("/w/min");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->detectedStack(), "Unknown");
+    EXPECT_TRUE(got->fileNames().isEmpty());
+    EXPECT_EQ(got->totalAnalysesCount(), 0);
+    EXPECT_FALSE(got->linkedAtOnboarding());
+    EXPECT_EQ(got->firstSeenAt(), clock.now());
+    EXPECT_EQ(got->lastAnalyzedAt(), clock.now());
+}
+
+TEST_F(ProjectContextServiceTest, MapFormKeys) {
+    const auto c = await(service->link("/w/app", "React", {"a"}, false));
+    const Json map = *box.get(c.pathHash());
+    QStringList keys;
+    for (const auto& [k, v] : map.items())
+        keys << QString::fromStdString(k);
+    EXPECT_EQ(keys, QStringList({"projectPath", "detectedStack", "fileNames", "firstSeenAt",
+                                 "lastAnalyzedAt", "totalAnalysesCount", "linkedAtOnboarding"}));
+    EXPECT_EQ(ProjectContext::fromMap(map, LocalDateTime()), c);
+}
+
+} // namespace
