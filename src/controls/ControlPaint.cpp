@@ -21,6 +21,13 @@ qreal lineHeight(const TextStyle& style) {
     return qMax(style.lineHeight(), QFontMetricsF(style.font()).height());
 }
 
+QString elided(const TextStyle& style, const QString& text, qreal width) {
+    const QFontMetricsF fm(style.font());
+    if (fm.horizontalAdvance(text) <= width + 1)
+        return text;
+    return fm.elidedText(text, Qt::ElideRight, qMax(0.0, width));
+}
+
 void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,
               const TextStyle& style) {
     painter.setFont(style.font());

@@ -17,6 +17,9 @@ void scaleAbout(QPainter& painter, QPointF centre, qreal scale);
 qreal textWidth(const TextStyle& style, const QString& text);
 // Height of one line of the style (its line height, at least the font's own).
 qreal lineHeight(const TextStyle& style);
+// The text as it fits in the width: whole when it fits (with a pixel of rounding slack),
+// else cut with an ellipsis.
+QString elided(const TextStyle& style, const QString& text, qreal width);
 void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,
               const TextStyle& style);
 // A rounded box with a fill (may be transparent) and a 1-pixel border inside its edge.

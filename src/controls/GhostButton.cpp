@@ -44,8 +44,6 @@ void GhostButton::paintEvent(QPaintEvent*) {
     const QColor border =
         Palette::mix(pal.hairline, Palette::withOpacity(pal.primaryText, 0.28), hoverAmount());
     controlPaint::roundedBox(p, box, kRadius, fill, border);
-    p.setFont(labelStyle().font());
-    const QString shown =
-        p.fontMetrics().elidedText(m_label, Qt::ElideRight, qMax(0, width() - 24));
+    const QString shown = controlPaint::elided(labelStyle(), m_label, width() - 24);
     controlPaint::drawText(p, box, Qt::AlignCenter, shown, labelStyle());
 }

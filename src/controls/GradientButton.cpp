@@ -109,8 +109,7 @@ void GradientButton::paintEvent(QPaintEvent*) {
     const qreal available = box.width() - 2 * kPaddingX;
     qreal x = box.left() + qMax(kPaddingX, (box.width() - labelWidth - hintWidth) / 2);
     const qreal labelRoom = qMax(0.0, qMin(labelWidth, available - hintWidth));
-    p.setFont(label.font());
-    const QString shown = p.fontMetrics().elidedText(m_label, Qt::ElideRight, qCeil(labelRoom));
+    const QString shown = controlPaint::elided(label, m_label, labelRoom);
     controlPaint::drawText(p, QRectF(x, box.top(), labelRoom + 1, box.height()),
                            Qt::AlignLeft | Qt::AlignVCenter, shown, label);
     if (!m_hint.isEmpty()) {

@@ -169,7 +169,6 @@ void HotkeyCapture::paintEvent(QPaintEvent*) {
     const TextStyle style = hintStyle();
     const QRectF text(icon.right() + kIconGap, 0, width() - icon.right() - kIconGap - kPadX,
                       height());
-    p.setFont(style.font());
-    const QString shown = p.fontMetrics().elidedText(m_hint, Qt::ElideRight, qFloor(text.width()));
+    const QString shown = controlPaint::elided(style, m_hint, text.width());
     controlPaint::drawText(p, text, Qt::AlignLeft | Qt::AlignVCenter, shown, style);
 }

@@ -68,9 +68,7 @@ void SelectChip::paintEvent(QPaintEvent*) {
                                Qt::AlignLeft | Qt::AlignVCenter, m_icon, style);
         x += iconWidth;
     }
-    p.setFont(style.font());
-    const QString shown =
-        p.fontMetrics().elidedText(m_label, Qt::ElideRight, qMax(0, qFloor(width() - x - kPadX)));
+    const QString shown = controlPaint::elided(style, m_label, width() - x - kPadX);
     controlPaint::drawText(p, QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
                            shown, style);
 }

@@ -1,0 +1,81 @@
+#include "controls/EmberToggle.h"
+#include "controls/IridescentText.h"
+#include "controls/SegmentedControl.h"
+#include "controls/StaggeredEntry.h"
+#include "theme/AppTheme.h"
+#include "theme/MotionPreference.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Forces the preference for one test and restores the desktop's afterwards.
+class Motion : public testing::Test {
+protected:
+    void TearDown() override { MotionPreference::force(std::nullopt); }
+    static IridescentText* heading() {
+        return new IridescentText(QStringLiteral("Vellaro"),
+                                  AppTheme::dark().display(28, QFont::Bold));
+    }
+};
+
+TEST_F(Motion, IridescenceMovesOnlyWhileShown) {
+    MotionPreference::force(false);
+    std::unique_ptr<IridescentText> text(heading());
+    EXPECT_FALSE(text->isAnimating());
+    text->show();
+    EXPECT_TRUE(text->isAnimating());
+    const qreal first = text->phase();
+    QTest::qWait(120);
+    EXPECT_NE(text->phase(), first);
+    text->hide();
+    EXPECT_FALSE(text->isAnimating());
+}
+
+TEST_F(Motion, ReducedMotionHoldsIridescenceAtTheMiddle) {
+    MotionPreference::force(true);
+    std::unique_ptr<IridescentText> text(heading());
+    text->show();
+    EXPECT_FALSE(text->isAnimating());
+    QTest::qWait(50);
+    EXPECT_DOUBLE_EQ(text->phase(), 0.5);
+}
+
+TEST_F(Motion, ToggleKnobEasesOrJumpsUnderReducedMotion) {
+    MotionPreference::force(false);
+    EmberToggle easing(false, [](bool) {});
+    easing.show();
+    easing.setValue(true);
+    EXPECT_LT(easing.knobPosition(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return easing.knobPosition() == 1.0; }, 1000));
+
+    MotionPreference::force(true);
+    EmberToggle still(false, [](bool) {});
+    still.show();
+    still.setValue(true);
+    EXPECT_EQ(still.knobPosition(), 1.0);
+}
+
+TEST_F(Motion, StaggeredEntryRunsOnceWhenFirstShownAndNotAtAllWhenReduced) {
+    MotionPreference::force(false);
+    StaggeredEntry entry(new QLabel(QStringLiteral("row")), 3);
+    EXPECT_EQ(StaggeredEntry::durationFor(3), 290);
+    entry.show();
+    EXPECT_TRUE(entry.isEntering());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !entry.isEntering(); }, 2000));
+    EXPECT_EQ(entry.child()->graphicsEffect(), nullptr);
+    entry.hide();
+    entry.show();
+    EXPECT_FALSE(entry.isEntering());
+
+    MotionPreference::force(true);
+    StaggeredEntry reduced(new QLabel(QStringLiteral("row")), 0);
+    reduced.show();
+    EXPECT_FALSE(reduced.isEntering());
+    EXPECT_EQ(reduced.child()->graphicsEffect(), nullptr);
+}
+
+} // namespace
