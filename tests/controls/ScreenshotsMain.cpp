@@ -357,7 +357,7 @@ bool saveSheet(const QString& dir, const QString& name, const QString& title, co
                int settleMs = 30) {
     Sheet sheet(title);
     build(sheet);
-    sheet.adjustSize();
+    sheet.resize(sheet.sizeHint());
     sheet.show();
     pump(settleMs);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
@@ -370,7 +370,7 @@ bool saveTooltip(const QString& dir) {
     Sheet sheet(QStringLiteral("Tooltip"));
     auto* anchor = new GhostButtonSmall(QStringLiteral("Attach"), [] {});
     sheet.row(QStringLiteral("Anchor"), anchor);
-    sheet.adjustSize();
+    sheet.resize(sheet.sizeHint());
     sheet.show();
     pump(20);
     QToolTip::showText(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)),
