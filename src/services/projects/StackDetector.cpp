@@ -74,3 +74,21 @@ QString StackDetector::detect(const FileTexts& files) {
     }
     return labels.isEmpty() ? QStringLiteral("Unknown") : labels.join(QStringLiteral(" + "));
 }
+
+QString StackDetector::detectFolder(const FileSystem& fs, const QString& folder) {
+    const auto listing = fs.list(folder);
+    if (!listing)
+        return QStringLiteral("Unknown");
+    FileTexts files;
+    for (const DirEntry& entry : *listing) {
+        if (entry.kind != DirEntry::Kind::file)
+            continue;
+        const bool readIt = entry.name == QLatin1String("package.json") ||
+                            entry.name.endsWith(QLatin1String(".config.js")) ||
+                            entry.name.endsWith(QLatin1String(".html"));
+        files.append(
+            {entry.name, readIt ? fs.readText(entry.path, kMaxFolderFileBytes).value_or(QString())
+                                : QString()});
+    }
+    return detect(files);
+}

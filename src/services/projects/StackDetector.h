@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/LoadedProject.h"
+#include "platform/FileSystem.h"
 
 #include <QString>
 
@@ -11,6 +12,11 @@
 class StackDetector {
 public:
     static QString detect(const FileTexts& files);
+    // The label of a folder from its own entries (not recursive), as the linking screen shows
+    // it: manifests, "*.config.js" and HTML files with their texts, other files by name only.
+    static QString detectFolder(const FileSystem& fs, const QString& folder);
+    // Texts of manifests larger than this are left empty: a label is not worth a huge read.
+    static constexpr qint64 kMaxFolderFileBytes = 8 * 1024 * 1024;
 
 private:
     static std::optional<QString> findPackageJson(const FileTexts& files);

@@ -1,0 +1,109 @@
+#include "cli/ProjectCommands.h"
+
+#include "platform/SqliteBoxStore.h"
+#include "security/SecretRedactor.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Runs one subcommand over in-memory streams and a store in a temporary data directory.
+class ProjectCommandsTest : public ::testing::Test {
+protected:
+    int run(const QString& name, QStringList args) {
+        out.clear();
+        err.clear();
+        QTextStream o(&out);
+        QTextStream e(&err);
+        CliContext context{std::move(args), o, e, data.path(), [this]() -> BoxStore* {
+                               if (!store)
+                                   store = std::move(SqliteBoxStore::open(data.path()).value());
+                               return store.get();
+                           }};
+        for (const auto& command : projectCommands()) {
+            if (command.name == name) {
+                const int code = command.run(context);
+                o.flush();
+                e.flush();
+                return code;
+            }
+        }
+        ADD_FAILURE() << "no command " << name.toStdString();
+        return -1;
+    }
+    Json jsonOut() const { return json::parse(out).value_or(Json()); }
+
+    testing_support::TempDir data;
+    testing_support::TempDir project;
+    std::unique_ptr<SqliteBoxStore> store;
+    QString out;
+    QString err;
+};
+
+TEST_F(ProjectCommandsTest, SnapshotShowsWhatWouldLeaveTheMachine) {
+    project.write("src/app.tsx", "export const token = 'abcdefgh1234';\n");
+    project.write("README.md", "# Demo\n");
+    ASSERT_EQ(run("snapshot", {project.path(), "--json", "--combined"}), 0);
+    const Json j = jsonOut();
+    EXPECT_EQ(j.at("fileNames"), Json({"src/app.tsx", "README.md"}));
+    EXPECT_EQ(j.at("redactedCount"), 1);
+    const std::string combined = j.at("combinedText");
+    EXPECT_EQ(combined.find("abcdefgh1234"), std::string::npos);
+    EXPECT_NE(combined.find("--- README.md ---\n# Demo\n\n\n"), std::string::npos);
+
+    ASSERT_EQ(run("snapshot", {project.path(), "--combined"}), 0);
+    EXPECT_TRUE(out.startsWith("--- src/app.tsx ---\n"));
+    EXPECT_TRUE(err.contains("2 files"));
+    ASSERT_EQ(run("snapshot", {project.path()}), 0);
+    EXPECT_TRUE(out.contains("1 secrets redacted"));
+    EXPECT_EQ(run("snapshot", {project.file("nope")}), 2);
+}
+
+TEST_F(ProjectCommandsTest, RedactFileToOutputAndCountToErrors) {
+    const QString file = project.write("cfg.json", "{\"password\": \"hunter2hunter2\"}");
+    ASSERT_EQ(run("redact", {file}), 0);
+    EXPECT_EQ(out, "{\"password" + SecretRedactor::kMarker + "}");
+    EXPECT_EQ(err, "1 secrets redacted\n");
+    ASSERT_EQ(run("redact", {file, "--json"}), 0);
+    EXPECT_EQ(jsonOut().at("redactedCount"), 1);
+    EXPECT_EQ(run("redact", {project.file("missing")}), 1);
+}
+
+TEST_F(ProjectCommandsTest, AuditStackAndIntelligence) {
+    project.write("package.json", R"({"dependencies": {"react": "18", "tailwindcss": "3"}})");
+    project.write("src/index.tsx", "eval(x); // TODO\n");
+    ASSERT_EQ(run("audit", {project.path(), "--json"}), 0);
+    Json j = jsonOut();
+    EXPECT_EQ(j.at("status"), "risk");
+    EXPECT_EQ(j.at("label"), "Risk found");
+    EXPECT_EQ(j.at("summary"), "2 local signals: 1 security, 1 bug.");
+    EXPECT_EQ(j.at("issues").size(), 2u);
+    ASSERT_EQ(run("audit", {project.path(), "--no-security", "--no-bugs"}), 0);
+    EXPECT_TRUE(out.startsWith("No local risks found (clean)"));
+
+    ASSERT_EQ(run("stack", {project.path()}), 0);
+    EXPECT_EQ(out, "React + Tailwind\n");
+    ASSERT_EQ(run("intelligence", {project.path(), "--json"}), 0);
+    j = jsonOut();
+    EXPECT_EQ(j.at("toolchain"), Json({"Node", "React", "Tailwind"}));
+    EXPECT_EQ(j.at("entrypoints"), Json({"src/index.tsx"}));
+    EXPECT_EQ(j.at("recommendedChecks"), Json({"npm run lint", "npm run build"}));
+}
+
+TEST_F(ProjectCommandsTest, ProjectsLinkAndListPerUser) {
+    project.write("index.html", "<html></html>");
+    ASSERT_EQ(run("projects", {"link", project.path(), "--json"}), 0);
+    EXPECT_EQ(jsonOut().at("detectedStack"), "Vanilla HTML/CSS/JS");
+    ASSERT_EQ(run("projects", {"list", "--json"}), 0);
+    ASSERT_EQ(jsonOut().size(), 1u);
+    EXPECT_EQ(jsonOut().at(0).at("projectPath"), project.path().toStdString());
+    ASSERT_EQ(run("projects", {"list", "--user", "7", "--json"}), 0);
+    EXPECT_EQ(jsonOut(), Json::array());
+    EXPECT_EQ(run("projects", {"remove"}), 2);
+}
+
+} // namespace
