@@ -23,6 +23,10 @@ struct GradientCase {
     bool reacts;
 };
 
+void PrintTo(const GradientCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GradientButtonActivity : public testing::TestWithParam<GradientCase> {};
 
 TEST_P(GradientButtonActivity, ReactsOnlyWhenEnabledWithAnAction) {

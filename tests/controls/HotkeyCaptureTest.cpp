@@ -15,6 +15,10 @@ struct KeyCase {
     QString expected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HotkeyCaptureKeys : public testing::TestWithParam<KeyCase> {};
 
 // A shown capture with the focus, recording what it reports.

@@ -36,6 +36,12 @@ struct MotionCase {
     bool reduced;
 };
 
+void PrintTo(const MotionCase& c, std::ostream* os) {
+    const std::string env = c.environment;
+    *os << "env_" << (env.empty() ? "unset" : env) << "_gsettings_"
+        << (c.gsettings ? c.gsettings->trimmed().toStdString() : "none");
+}
+
 class MotionDecision : public testing::TestWithParam<MotionCase> {};
 
 TEST_P(MotionDecision, EnvironmentWinsThenDesktop) {
