@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Json.h"
+#include "core/LocalDateTime.h"
+#include "models/AnalysisPreferences.h"
+
+#include <QString>
+#include <QStringList>
+
+// What one analysis read and checked, saved with its history entry.
+struct AnalysisTrace {
+    QString projectName;
+    QString projectPathHash;
+    QString modelLabel = QStringLiteral("Unknown model");
+    int filesRead = 0;
+    QStringList filesSample;
+    int redactedSecrets = 0;
+    int historyEntriesUsed = 0;
+    AnalysisPreferences preferences;
+    QStringList recommendedChecks;
+    bool freshnessRegenerated = false;
+    QString qualityStatus = QStringLiteral("unknown");
+    QString verificationStatus = QStringLiteral("unknown");
+    LocalDateTime generatedAt;
+
+    static constexpr int kSampleSize = 6;
+
+    bool wasVerified() const;
+    // "✓ Grounded in 3 files   ·   ✓ Verified   ·   ✓ Secrets checked"
+    QString groundedSummary() const;
+    // "Read 3 files from shop"
+    QString readLine() const;
+
+    Json toMap() const;
+    static AnalysisTrace fromMap(const Json& map, LocalDateTime now = LocalDateTime::now());
+
+    bool operator==(const AnalysisTrace&) const = default;
+};

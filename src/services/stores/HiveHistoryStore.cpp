@@ -1,0 +1,20 @@
+#include "services/stores/HiveHistoryStore.h"
+
+QList<PromptHistoryEntry> HiveHistoryStore::all() const {
+    QList<PromptHistoryEntry> out;
+    const LocalDateTime now = LocalDateTime::now();
+    for (const Json& value : m_box.values())
+        if (value.is_object())
+            out.append(PromptHistoryEntry::fromMap(value, now));
+    return out;
+}
+
+void HiveHistoryStore::put(const QList<PromptHistoryEntry>& entries) const {
+    // One atomic rewrite: a crash leaves the old history or the new one, never half of it.
+    QList<BoxEntry> rows;
+    rows.reserve(entries.size());
+    qint64 key = 0;
+    for (const PromptHistoryEntry& e : entries)
+        rows.append({BoxKey(key++), e.toMap()});
+    m_box.rewrite(rows);
+}

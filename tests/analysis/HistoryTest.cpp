@@ -1,0 +1,174 @@
+#include "models/ProjectKey.h"
+#include "platform/SqliteBoxStore.h"
+#include "services/stores/FavoritesService.h"
+#include "services/stores/HistoryService.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const LocalDateTime kBase = LocalDateTime::fromMicrosSinceEpoch(1'760'000'000'000'000);
+
+PromptHistoryEntry entry(const QString& project, int minute) {
+    PromptHistoryEntry e;
+    e.projectPathHash = project;
+    e.roughPrompt = QStringLiteral("request %1").arg(minute);
+    e.improvedPrompt = QStringLiteral("prompt %1").arg(minute);
+    e.timestamp = kBase.addMicros(qint64(minute) * 60'000'000 + 250);
+    return e;
+}
+
+QStringList roughs(const QList<PromptHistoryEntry>& entries) {
+    QStringList out;
+    for (const auto& e : entries)
+        out << e.roughPrompt;
+    return out;
+}
+
+class HistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = SqliteBoxStore::open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        store = std::move(opened.value());
+    }
+    Box box(const char* name) { return store->box(QLatin1String(name)); }
+    HistoryService history() { return HistoryService(HiveHistoryStore(box("prompt_history"))); }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<SqliteBoxStore> store;
+};
+
+TEST_F(HistoryTest, KeepsTheFiveNewestPerProject) {
+    auto service = history();
+    service.add(entry("b", 100));
+    for (int m : {5, 1, 4, 2, 3})
+        service.add(entry("a", m));
+    service.add(entry("b", 101));
+    service.add(entry("a", 6));
+    EXPECT_EQ(roughs(service.allFor("a")),
+              (QStringList{"request 2", "request 3", "request 4", "request 5", "request 6"}));
+    EXPECT_EQ(roughs(service.allFor("b")), (QStringList{"request 100", "request 101"}));
+    EXPECT_EQ(roughs(service.recentFor("a")), (QStringList{"request 4", "request 5", "request 6"}));
+    EXPECT_EQ(roughs(service.recentFor("b")), (QStringList{"request 100", "request 101"}));
+    EXPECT_EQ(roughs(service.allEntries()).first(), "request 101");
+    EXPECT_EQ(service.allEntries().size(), 7);
+    // The box holds the other projects first, then the current one oldest to newest.
+    EXPECT_EQ(roughs(HiveHistoryStore(box("prompt_history")).all()),
+              (QStringList{"request 100", "request 101", "request 2", "request 3", "request 4",
+                           "request 5", "request 6"}));
+}
+
+TEST_F(HistoryTest, RekeysLegacyEntriesAndLeavesEqualHashesAlone) {
+    const QString path = QStringLiteral("/home/me/shop");
+    auto service = history();
+    service.add(entry(projectKey::legacyKey(path), 1));
+    service.add(entry("other", 2));
+    service.migrateLegacyKey(path);
+    EXPECT_EQ(roughs(service.allFor(projectKey::stablePathHash(path))), QStringList{"request 1"});
+    EXPECT_TRUE(service.allFor(projectKey::legacyKey(path)).isEmpty());
+
+    // Equal hashes: the box is not rewritten, so an unreadable row stays where it was.
+    box("prompt_history").put(BoxKey(qint64(99)), Json("not a map"));
+    service.rekeyProject("other", "other");
+    EXPECT_TRUE(box("prompt_history").contains(BoxKey(qint64(99))));
+    EXPECT_EQ(service.allEntries().size(), 2);
+    service.clearAll();
+    EXPECT_TRUE(box("prompt_history").entries().isEmpty());
+}
+
+TEST_F(HistoryTest, EntriesRoundTripAndReadWithDefaults) {
+    PromptHistoryEntry full = entry("p", 1);
+    full.issuesFound = {"Missing alt", "No CSRF token"};
+    full.qualityStatus = "warning";
+    full.qualitySummary = "Prompt is long; consider editing before pasting.";
+    full.auditStatus = "risk";
+    full.auditSummary = "1 local signal";
+    full.auditReport = ProjectAuditReport(
+        {ProjectAuditIssue(ProjectAuditCategory::security, ProjectAuditSeverity::high,
+                           "Key in code", "Move it", QStringLiteral("src/api.ts"))});
+    AnalysisTrace trace;
+    trace.projectName = "shop";
+    trace.modelLabel = "gemini-2.5-flash";
+    trace.filesRead = 3;
+    trace.filesSample = {"a.ts", "b.ts", "c.ts"};
+    trace.preferences = AnalysisPreferences().copyWith(ModelEffort::deep, ActionMode::autoEdit);
+    trace.verificationStatus = "corrected";
+    trace.qualityStatus = "warning";
+    trace.generatedAt = kBase;
+    full.trace = trace;
+    history().add(full);
+    const auto back = history().allEntries().first();
+    EXPECT_EQ(back.toMap(), full.toMap());
+    EXPECT_EQ(
+        json::dumpStd(back.toMap()["trace"]["preferences"]),
+        R"({"effort":"deep","actionMode":"autoEdit","screenContext":true,"autoFileSearch":true,"securityAudit":true,"bugAudit":true})");
+
+    const auto sparse = PromptHistoryEntry::fromMap(
+        *json::parse(
+            std::string(R"({"timestamp":"garbage","trace":{"filesRead":1},"auditReport":7})")),
+        kBase);
+    EXPECT_EQ(sparse.timestamp, kBase);
+    EXPECT_FALSE(sparse.auditReport);
+    ASSERT_TRUE(sparse.trace);
+    EXPECT_EQ(sparse.trace->modelLabel, "Unknown model");
+    EXPECT_EQ(sparse.trace->verificationStatus, "unknown");
+    EXPECT_EQ(sparse.trace->preferences, AnalysisPreferences());
+    EXPECT_FALSE(PromptHistoryEntry::fromMap(Json::object(), kBase).trace);
+}
+
+TEST(AnalysisTrace, SummaryAndReadLine) {
+    AnalysisTrace t;
+    t.filesRead = 1;
+    t.verificationStatus = "unavailable";
+    EXPECT_EQ(t.groundedSummary(),
+              QString::fromUtf8("\u2713 Grounded in 1 file   \u00b7   \u2713 Secrets checked"));
+    EXPECT_EQ(t.readLine(), "Read 1 file from this project");
+    t.filesRead = 0;
+    t.verificationStatus = "corrected";
+    t.projectName = "shop";
+    EXPECT_TRUE(t.wasVerified());
+    EXPECT_EQ(
+        t.groundedSummary(),
+        QString::fromUtf8("\u2713 Grounded in your screen   \u00b7   \u2713 Verified   \u00b7   "
+                          "\u2713 Secrets checked"));
+    EXPECT_EQ(t.readLine(), "Read your current screen");
+    t.filesRead = 4;
+    EXPECT_EQ(t.readLine(), "Read 4 files from shop");
+}
+
+TEST_F(HistoryTest, FavouritesToggleAndOutliveTheirEntries) {
+    FavoritesService favorites(box("favorites"));
+    const auto e = entry("p", 1);
+    EXPECT_EQ(FavoritesService::keyFor(e), "p:" + e.timestamp.toIsoString());
+    EXPECT_TRUE(FavoritesService::keyFor(e).endsWith(".000250"));
+    EXPECT_FALSE(favorites.isFavorite(e));
+    EXPECT_TRUE(favorites.toggle(e));
+    EXPECT_TRUE(FavoritesService(box("favorites")).isFavorite(e));
+    history().add(e);
+    history().clearAll();
+    EXPECT_TRUE(favorites.isFavorite(e));
+    EXPECT_FALSE(favorites.toggle(e));
+    EXPECT_TRUE(box("favorites").entries().isEmpty());
+}
+
+TEST(AnalysisPreferences, MapFormWithFallbacks) {
+    const auto read = AnalysisPreferences::fromMap(*json::parse(
+        std::string(R"({"effort":"Deep","actionMode":"fullAccess","bugAudit":false})")));
+    EXPECT_EQ(read.effort(), ModelEffort::balanced);
+    EXPECT_EQ(read.actionMode(), ActionMode::fullAccess);
+    EXPECT_FALSE(read.bugAudit());
+    EXPECT_TRUE(read.screenContext());
+    EXPECT_EQ(AnalysisPreferences().copyWith(ModelEffort::fast).toPromptDirectives(),
+              "ANALYSIS PREFERENCES:\n"
+              "- Effort: Fast: prioritize the shortest accurate prompt; avoid extra diagnosis.\n"
+              "- Mode: Output a copy-ready prompt for the target coding tool.\n"
+              "- Use screen context: true\n"
+              "- Auto-search similar project files: true\n"
+              "- Include security audit: true\n"
+              "- Include bug/regression audit: true\n");
+}
+
+} // namespace
