@@ -1,0 +1,80 @@
+#include "platform/XcbGlobalHotkeys.h"
+
+#include "TestSupport.h"
+#include "XvfbServer.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+extern XvfbServer* g_xvfb;
+
+using testing_support::await;
+using testing_support::waitUntil;
+
+namespace {
+
+const HotkeyDescription kSuperShiftE{
+    QUuid::createUuid(), QLatin1Char('E'), {HotkeyModifier::command, HotkeyModifier::shift}};
+
+void press(const QString& keys) {
+    ASSERT_TRUE(g_xvfb->run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}));
+}
+
+TEST(XcbGlobalHotkeys, FiresOnKeyDownWithLocksOnAndNotAfterUnregistering) {
+    XcbGlobalHotkeys hotkeys;
+    ASSERT_TRUE(hotkeys.isAvailable());
+    int fired = 0;
+    ASSERT_TRUE(await(hotkeys.registerHotkey(kSuperShiftE, [&] { ++fired; })));
+    const HotkeyDescription digit{
+        QUuid::createUuid(), QLatin1Char('7'), {HotkeyModifier::control, HotkeyModifier::option}};
+    int digitFired = 0;
+    ASSERT_TRUE(await(hotkeys.registerHotkey(digit, [&] { ++digitFired; })));
+
+    press(QStringLiteral("super+shift+e"));
+    EXPECT_TRUE(waitUntil([&] { return fired == 1; }));
+    press(QStringLiteral("ctrl+alt+7"));
+    EXPECT_TRUE(waitUntil([&] { return digitFired == 1; }));
+    // Without the modifiers, or with others, nothing fires.
+    press(QStringLiteral("shift+e"));
+    press(QStringLiteral("ctrl+super+shift+e"));
+    testing_support::drainEvents();
+    QThread::msleep(100);
+    testing_support::drainEvents();
+    EXPECT_EQ(fired, 1);
+
+    // NumLock and CapsLock on.
+    press(QStringLiteral("Num_Lock"));
+    press(QStringLiteral("Caps_Lock"));
+    press(QStringLiteral("super+shift+e"));
+    EXPECT_TRUE(waitUntil([&] { return fired == 2; }));
+    press(QStringLiteral("Num_Lock"));
+    press(QStringLiteral("Caps_Lock"));
+
+    await(hotkeys.unregisterAll());
+    press(QStringLiteral("super+shift+e"));
+    QThread::msleep(150);
+    testing_support::drainEvents();
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(XcbGlobalHotkeys, ACombinationHeldByAnotherClientIsRefused) {
+    QProcess holder;
+    holder.setProcessEnvironment(g_xvfb->environment());
+    holder.start(QStringLiteral(GRAB_HOLDER_PATH), {});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+
+    XcbGlobalHotkeys hotkeys;
+    const Result<bool> refused = await(hotkeys.registerHotkey(kSuperShiftE, [] {}));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.error().isEmpty());
+    // A free combination still works.
+    const HotkeyDescription other{QUuid::createUuid(), QLatin1Char('K'), {HotkeyModifier::command}};
+    EXPECT_TRUE(await(hotkeys.registerHotkey(other, [] {})));
+
+    holder.kill();
+    holder.waitForFinished();
+}
+
+} // namespace
