@@ -3,6 +3,7 @@
 #include "models/ProjectContext.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace {
@@ -13,6 +14,42 @@ bool hasAny(const QStringList& names, std::initializer_list<const char*> needles
         return std::any_of(needles.begin(), needles.end(),
                            [&](const char* n) { return name.contains(QLatin1String(n)); });
     });
+}
+
+char16_t foldAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
+// Which of the (lower-case ASCII) needles occur in the text, ignoring ASCII case: one pass
+// over a snapshot-sized text instead of a lower-cased copy and a scan per needle. Only ASCII
+// letters can take part in an ASCII match, so folding them alone is enough.
+template <std::size_t N>
+std::array<bool, N> occurrences(const QString& text, const std::array<QLatin1String, N>& needles) {
+    std::array<bool, N> found{};
+    std::size_t remaining = N;
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    std::array<bool, 128> starts{};
+    for (const QLatin1String n : needles)
+        starts[std::size_t(n[0].unicode())] = true;
+    for (qsizetype i = 0; i < size && remaining > 0; ++i) {
+        const char16_t c = foldAscii(data[i]);
+        if (c >= 128 || !starts[c])
+            continue;
+        for (std::size_t k = 0; k < N; ++k) {
+            const QLatin1String n = needles[k];
+            if (found[k] || char16_t(n[0].unicode()) != c || i + n.size() > size)
+                continue;
+            qsizetype j = 1;
+            while (j < n.size() && foldAscii(data[i + j]) == char16_t(n[j].unicode()))
+                ++j;
+            if (j == n.size()) {
+                found[k] = true;
+                --remaining;
+            }
+        }
+    }
+    return found;
 }
 
 bool hasTests(const QStringList& names) {
@@ -59,20 +96,28 @@ bool ProjectIntelligenceService::isSourceRoot(const QString& root) {
 }
 
 QStringList ProjectIntelligenceService::toolchainOf(const QStringList& names, const QString& text) {
+    enum { react, next, tailwind, vite, hive, gemini, googleAi };
+    static const std::array<QLatin1String, 7> needles{QLatin1String("\"react\""),
+                                                      QLatin1String("\"next\""),
+                                                      QLatin1String("tailwind"),
+                                                      QLatin1String("vite"),
+                                                      QLatin1String("hive"),
+                                                      QLatin1String("gemini"),
+                                                      QLatin1String("google_generative_ai")};
+    const auto says = occurrences(text, needles);
     QStringList toolchain;
     const auto add = [&](bool applies, const char* label) {
         if (applies)
             toolchain << QString::fromLatin1(label);
     };
-    const auto says = [&](const char* needle) { return text.contains(QLatin1String(needle)); };
     add(hasAny(names, {"pubspec.yaml"}), "Flutter");
     add(hasAny(names, {"package.json"}), "Node");
-    add(says("\"react\""), "React");
-    add(says("\"next\"") || hasAny(names, {"next.config"}), "Next.js");
-    add(says("tailwind") || hasAny(names, {"tailwind.config"}), "Tailwind");
-    add(says("vite") || hasAny(names, {"vite.config"}), "Vite");
-    add(says("hive"), "Hive local storage");
-    add(says("gemini") || says("google_generative_ai"), "Gemini");
+    add(says[react], "React");
+    add(says[next] || hasAny(names, {"next.config"}), "Next.js");
+    add(says[tailwind] || hasAny(names, {"tailwind.config"}), "Tailwind");
+    add(says[vite] || hasAny(names, {"vite.config"}), "Vite");
+    add(says[hive], "Hive local storage");
+    add(says[gemini] || says[googleAi], "Gemini");
     return toolchain;
 }
 
@@ -139,10 +184,9 @@ ProjectIntelligence ProjectIntelligenceService::analyze(const LoadedProject& sna
     QStringList names;
     for (const QString& name : snapshot.fileNames)
         names << name.toLower();
-    const QString text = snapshot.combinedText.toLower();
 
     ProjectIntelligence result;
-    result.toolchain = toolchainOf(names, text);
+    result.toolchain = toolchainOf(names, snapshot.combinedText);
     for (const QString& name : snapshot.fileNames) {
         const qsizetype slash = name.indexOf(QLatin1Char('/'));
         if (slash < 0)
