@@ -72,8 +72,9 @@ QString realisticText() {
 void BM_LoadProjectSnapshot(benchmark::State& state) {
     const QString root = largeTree();
     const auto& fs = *LocalFileSystem::shared();
-    FileService::loadProjectSnapshotNow(root, {}, fs); // warm the cache
+    // Peak memory above the baseline includes the first (cold) load.
     const long before = peakRssKb();
+    FileService::loadProjectSnapshotNow(root, {}, fs); // warm the cache
     int files = 0;
     for (auto _ : state) {
         const LoadedProject p =
