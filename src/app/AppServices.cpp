@@ -2,24 +2,74 @@
 
 #include "app/AppState.h"
 #include "app/BoxNames.h"
+#include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
+#include "platform/QtHttpClient.h"
+#include "reliability/ReliableApiCaller.h"
+#include "services/analysis/AzureOpenAIClient.h"
+#include "services/analysis/GeminiPromptModel.h"
+#include "services/analysis/GeminiService.h"
+#include "services/analysis/VerificationService.h"
+#include "services/projects/ProjectContextService.h"
+#include "services/stores/FavoritesService.h"
+#include "services/stores/HealthCheckService.h"
+#include "services/stores/HistoryService.h"
+#include "services/stores/HiveHistoryStore.h"
+#include "services/stores/LocalSyncOutboxService.h"
+#include "services/stores/NotificationsService.h"
 #include "services/stores/ProfileService.h"
 #include "services/stores/SettingsService.h"
+#include "services/stores/TemplateBindingsService.h"
 
+AppServices::AppServices() = default;
 AppServices::~AppServices() = default;
 
 QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform, QString userId) {
     std::unique_ptr<AppServices> s(new AppServices);
     s->m_userId = userId;
-    for (const QString& base : boxNames::perUserBases())
-        s->m_boxes.append(platform.boxes->box(boxNames::perUser(base, userId)));
-    auto box = [&](const QString& base) {
-        return s->m_boxes.at(boxNames::perUserBases().indexOf(base));
-    };
+    if (!platform.http)
+        platform.http = std::make_unique<QtHttpClient>();
+    if (!platform.fileSystem)
+        platform.fileSystem = LocalFileSystem::shared();
 
+    // 1. The per-user boxes, in their fixed order.
+    const QStringList bases = boxNames::perUserBases();
+    for (const QString& base : bases)
+        s->m_boxes.append(platform.boxes->box(boxNames::perUser(base, userId)));
+    auto box = [&](const QString& base) { return s->m_boxes.at(bases.indexOf(base)); };
+
+    // 3–4. The model clients.
+    s->m_model = std::make_unique<GeminiPromptModel>(*platform.http, platform.config);
+    s->m_verifierClient = std::make_unique<AzureOpenAIClient>(*platform.http, platform.config);
+
+    // 5. Notifications, seeded once per store.
+    s->m_notifications = std::make_unique<NotificationsService>(box(boxNames::notifications));
+    co_await s->m_notifications->seedIfNeeded();
+
+    // 6. The store services.
     s->m_profile = std::make_unique<ProfileService>(box(boxNames::userProfile));
+    s->m_projects = std::make_unique<ProjectContextService>(box(boxNames::projectContexts));
+    s->m_history = std::make_unique<HistoryService>(HiveHistoryStore(box(boxNames::promptHistory)));
     s->m_settings = std::make_unique<SettingsService>(box(boxNames::appSettings));
-    s->m_state = std::make_unique<AppState>(AppState::Services{*s->m_profile, *s->m_settings});
+    s->m_outbox = std::make_unique<LocalSyncOutboxService>(box(boxNames::syncOutbox));
+
+    // 7–8. Generation, verification and their health probes.
+    s->m_gemini = std::make_unique<GeminiService>(
+        *s->m_model, ReliableApiCaller(platform.config.generationTimeout));
+    s->m_verification = std::make_unique<VerificationService>(*s->m_verifierClient);
+    s->m_health = std::make_unique<HealthCheckService>(
+        HealthCheckService::forModels(*s->m_model, *s->m_verifierClient));
+
+    // 9. Favourites and template bindings.
+    s->m_favorites = std::make_unique<FavoritesService>(box(boxNames::favorites));
+    s->m_templateBindings =
+        std::make_unique<TemplateBindingsService>(box(boxNames::templateBindings));
+
+    // 10. The window's state.
+    s->m_state = std::make_unique<AppState>(
+        AppState::Services{*s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini,
+                           *s->m_verification, *s->m_health, *s->m_outbox, *s->m_settings,
+                           *s->m_favorites, platform.fileSystem, platform.config});
     co_return s;
 }
 

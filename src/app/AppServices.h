@@ -8,8 +8,19 @@
 #include <memory>
 
 class AppState;
+class AzureOpenAIClient;
+class FavoritesService;
+class GeminiService;
+class HealthCheckService;
+class HistoryService;
+class LocalSyncOutboxService;
+class NotificationsService;
 class ProfileService;
+class ProjectContextService;
+class PromptModel;
 class SettingsService;
+class TemplateBindingsService;
+class VerificationService;
 struct Platform;
 
 // Everything one window builds over the boxes: the services and the window's AppState, through
@@ -17,7 +28,8 @@ struct Platform;
 class AppServices {
 public:
     // Opens the per-user boxes for userId (empty: the base names) in their fixed order and
-    // builds the services over them.
+    // builds the services over them. The platform must carry a box store; the HTTP client and
+    // file system default to the real ones.
     static QCoro::Task<std::unique_ptr<AppServices>> create(Platform& platform, QString userId);
     ~AppServices();
 
@@ -26,12 +38,27 @@ public:
     // The name each per-user box was opened under, in opening order.
     QStringList openedBoxNames() const;
 
+    NotificationsService& notifications() const { return *m_notifications; }
+    TemplateBindingsService& templateBindings() const { return *m_templateBindings; }
+    SettingsService& settings() const { return *m_settings; }
+
 private:
-    AppServices() = default;
+    AppServices();
 
     QString m_userId;
     QList<Box> m_boxes;
+    std::unique_ptr<PromptModel> m_model;
+    std::unique_ptr<AzureOpenAIClient> m_verifierClient;
+    std::unique_ptr<NotificationsService> m_notifications;
     std::unique_ptr<ProfileService> m_profile;
+    std::unique_ptr<ProjectContextService> m_projects;
+    std::unique_ptr<HistoryService> m_history;
     std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<LocalSyncOutboxService> m_outbox;
+    std::unique_ptr<GeminiService> m_gemini;
+    std::unique_ptr<VerificationService> m_verification;
+    std::unique_ptr<HealthCheckService> m_health;
+    std::unique_ptr<FavoritesService> m_favorites;
+    std::unique_ptr<TemplateBindingsService> m_templateBindings;
     std::unique_ptr<AppState> m_state;
 };

@@ -1,13 +1,30 @@
 #include "app/AppState.h"
 
+#include "core/Async.h"
+#include "models/ProjectKey.h"
+#include "services/analysis/GeminiService.h"
+#include "services/projects/FileService.h"
+#include "services/projects/ProjectContextService.h"
+#include "services/projects/ProjectIntelligenceService.h"
+#include "services/stores/HealthCheckService.h"
+#include "services/stores/HistoryService.h"
+#include "services/stores/LocalBackendSyncService.h"
+#include "services/stores/LocalSyncOutboxService.h"
+#include "services/stores/ProductHealthService.h"
 #include "services/stores/ProfileService.h"
 #include "services/stores/SettingsService.h"
 
-AppState::AppState(Services services)
-    : m_services(services)
-    , m_view(services.profile.hasProfile() ? OverlayView::input : OverlayView::onboarding) {}
+#include <algorithm>
+
+AppState::AppState(Services services, const Clock& clock)
+    : m_services(std::move(services))
+    , m_clock(clock)
+    , m_rateLimiter(clock)
+    , m_view(m_services.profile.hasProfile() ? OverlayView::input : OverlayView::onboarding) {}
 
 AppState::~AppState() = default;
+
+// ---- Observers
 
 int AppState::addObserver(std::function<void()> observer, QObject* context) {
     const int id = m_nextObserverId++;
@@ -29,6 +46,8 @@ void AppState::notify() {
     }
     m_observers.removeIf([](const Observer& o) { return o.hasContext && !o.context; });
 }
+
+// ---- Navigation
 
 void AppState::showInput() {
     m_view = OverlayView::input;
@@ -63,11 +82,6 @@ void AppState::setSettingsTab(SettingsTab tab) {
     notify();
 }
 
-void AppState::setPrefillPrompt(std::optional<QString> text) {
-    m_prefillPrompt = std::move(text);
-    notify();
-}
-
 void AppState::markPrefillPromptApplied() {
     if (!m_prefillPrompt)
         return;
@@ -80,11 +94,129 @@ void AppState::dismissError() {
     notify();
 }
 
+// ---- Projects
+
+QList<ProjectContext> AppState::linkedProjects() const {
+    if (m_projectsSnapshot)
+        return *m_projectsSnapshot;
+    return m_services.projects.all();
+}
+
 std::optional<QString> AppState::selectedProjectHash() const {
     if (m_usesLocalSelection)
         return m_localSelectedHash;
     return m_services.settings.selectedProjectHash();
 }
+
+std::optional<ProjectContext> AppState::selectedProject() const {
+    const std::optional<QString> key = selectedProjectHash();
+    if (!key)
+        return std::nullopt;
+    for (const ProjectContext& project : linkedProjects()) {
+        if (project.pathHash() == *key || projectKey::legacyKey(project.projectPath()) == *key)
+            return project;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> AppState::selectProject(QString key) {
+    if (const auto record = m_services.projects.getByHash(key))
+        key = record->pathHash();
+    clearAnalysisArtifacts();
+    if (!onProjectSelected) {
+        co_await m_services.settings.setSelectedProjectHash(key);
+    } else {
+        m_localSelectedHash = key;
+        m_usesLocalSelection = true;
+        co_await onProjectSelected(key);
+    }
+    if (const auto project = selectedProject())
+        co_await loadProjectSnapshot(*project);
+    notify();
+}
+
+QCoro::Task<> AppState::normalizeSelectedProject() {
+    const auto project = selectedProject();
+    if (!project)
+        co_return;
+    const QString stable = project->pathHash();
+    if (selectedProjectHash() == stable)
+        co_return;
+    if (m_usesLocalSelection)
+        m_localSelectedHash = stable;
+    else
+        co_await m_services.settings.setSelectedProjectHash(stable);
+    notify();
+}
+
+void AppState::applyProjectsSnapshot(QList<ProjectContext> projects,
+                                     std::optional<QString> selectedHash) {
+    m_projectsSnapshot = std::move(projects);
+    m_localSelectedHash = std::move(selectedHash);
+    m_usesLocalSelection = true;
+    if (const auto project = selectedProject())
+        m_activeProjectPath = project->projectPath();
+    prewarmSelectedProject();
+    notify();
+}
+
+QCoro::Task<ProjectContext> AppState::linkProject(QString path) {
+    const ProjectContext record =
+        co_await m_services.projects.link(path, QStringLiteral("Unknown"), {}, false);
+    // Built before the await: GCC 12 miscompiles a braced JSON temporary inside co_await.
+    Json metadata = Json::object();
+    metadata["projectPathHash"] = json::toStd(record.pathHash());
+    metadata["detectedStack"] = json::toStd(record.detectedStack());
+    metadata["linkedAtOnboarding"] = record.linkedAtOnboarding();
+    co_await enqueueSyncEvent(SyncEventType::projectLinked, std::move(metadata));
+    co_await selectProject(record.pathHash());
+    co_await refreshBackendSync();
+    co_return record;
+}
+
+void AppState::setFiles(FileTexts files, QString path) {
+    clearAnalysisArtifacts();
+    m_projectFiles = files;
+    m_activeProjectPath = path;
+    m_loadedProject = FileService::buildFromRaw(files);
+    m_intelligence = ProjectIntelligenceService::analyze(*m_loadedProject, path);
+    m_redactedCount = m_loadedProject->redactedCount;
+    notify();
+}
+
+QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString query) {
+    const QString path = project.projectPath();
+    LoadedProject snapshot =
+        co_await FileService::loadProjectSnapshot(path, query, m_services.fileSystem);
+    m_activeProjectPath = path;
+    m_intelligence = ProjectIntelligenceService::analyze(snapshot, path);
+    m_projectFiles = snapshot.files;
+    m_redactedCount = snapshot.redactedCount;
+    m_loadedProject = std::move(snapshot);
+}
+
+QCoro::Task<> AppState::refreshActiveProjectFiles(QString query) {
+    if (const auto project = selectedProject())
+        co_await loadProjectSnapshot(*project, query);
+}
+
+void AppState::prewarmSelectedProject() {
+    const auto project = selectedProject();
+    if (!project)
+        return;
+    QPointer<AppState> self(this);
+    async::startDetached(
+        [](QPointer<AppState> state, ProjectContext p) -> QCoro::Task<> {
+            if (!state)
+                co_return;
+            co_await state->loadProjectSnapshot(p);
+            if (state)
+                state->notify();
+        }(self, *project),
+        "project prewarm");
+}
+
+// ---- Profile and history
 
 std::optional<UserProfile> AppState::profile() const {
     return m_services.profile.current();
@@ -99,4 +231,65 @@ QCoro::Task<> AppState::completeOnboarding(UserProfile profile) {
     co_await m_services.profile.save(std::move(profile));
     m_view = OverlayView::home;
     notify();
+}
+
+QList<PromptHistoryEntry> AppState::allHistory() const {
+    QList<PromptHistoryEntry> entries = m_services.history.allEntries();
+    QSet<QString> keys;
+    auto keyOf = [](const PromptHistoryEntry& e) {
+        return e.projectPathHash + QLatin1Char(':') + e.timestamp.toIsoString();
+    };
+    for (const PromptHistoryEntry& e : entries)
+        keys.insert(keyOf(e));
+    for (const PromptHistoryEntry& e : m_externalHistory)
+        if (!keys.contains(keyOf(e)))
+            entries.append(e);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PromptHistoryEntry& a, const PromptHistoryEntry& b) {
+                         return a.timestamp > b.timestamp;
+                     });
+    return entries;
+}
+
+void AppState::noteExternalAnalysis(PromptHistoryEntry entry) {
+    m_externalHistory.append(std::move(entry));
+    notify();
+}
+
+QCoro::Task<> AppState::clearAllHistory() {
+    m_services.history.clearAll();
+    notify();
+    co_return;
+}
+
+// ---- Health and sync
+
+QCoro::Task<> AppState::runHealthCheck() {
+    m_health = co_await m_services.health.check();
+    notify();
+}
+
+QCoro::Task<> AppState::refreshBackendSync() {
+    m_backendSync = LocalBackendSyncService::status(syncOutboxSummary());
+    notify();
+    co_return;
+}
+
+SyncOutboxSummary AppState::syncOutboxSummary() const {
+    return m_services.outbox.summary();
+}
+
+QCoro::Task<int> AppState::flushSyncOutbox() {
+    const int flushed = co_await m_services.outbox.flushPending();
+    co_await refreshBackendSync();
+    notify();
+    co_return flushed;
+}
+
+ProductHealthReport AppState::productHealthReport() const {
+    return ProductHealthService::build(m_health, m_redactedCount);
+}
+
+QCoro::Task<> AppState::enqueueSyncEvent(SyncEventType type, Json metadata) {
+    co_await m_services.outbox.enqueue(type, std::move(metadata));
 }

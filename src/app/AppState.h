@@ -1,7 +1,23 @@
 #pragma once
 
 #include "app/Navigation.h"
+#include "models/AnalysisPreferences.h"
+#include "models/AnalysisTrace.h"
+#include "models/AppHealth.h"
+#include "models/BackendSyncState.h"
+#include "models/LoadedProject.h"
+#include "models/ProductHealthReport.h"
+#include "models/ProjectAuditReport.h"
+#include "models/ProjectContext.h"
+#include "models/ProjectIntelligence.h"
+#include "models/PromptHistoryEntry.h"
+#include "models/ResponseQualityReport.h"
+#include "models/SyncOutboxEvent.h"
+#include "models/SyncOutboxSummary.h"
 #include "models/UserProfile.h"
+#include "models/VellaroResponse.h"
+#include "security/RateLimiter.h"
+#include "services/analysis/VerificationStatus.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,11 +27,20 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <utility>
 
+class FavoritesService;
+class FileSystem;
+class GeminiService;
+class HealthCheckService;
+class HistoryService;
+class LocalSyncOutboxService;
 class ProfileService;
+class ProjectContextService;
 class SettingsService;
+class VerificationService;
+struct AppConfig;
 
 // The observable state of one window and the hub of its operations. Screens read it through
 // the getters and rebuild when it notifies; every user action that changes data goes through
@@ -26,12 +51,19 @@ public:
     // The services the state works through; owned by the window's AppServices.
     struct Services {
         ProfileService& profile;
+        ProjectContextService& projects;
+        HistoryService& history;
+        GeminiService& gemini;
+        VerificationService& verification;
+        HealthCheckService& health;
+        LocalSyncOutboxService& outbox;
         SettingsService& settings;
+        FavoritesService& favorites;
+        std::shared_ptr<const FileSystem> fileSystem;
+        const AppConfig& config;
     };
 
-    using FileList = QList<std::pair<QString, QString>>; // file name → text, in order
-
-    explicit AppState(Services services);
+    explicit AppState(Services services, const Clock& clock = SystemClock::instance());
     ~AppState() override;
 
     // Observers: called synchronously, in registration order, on every notify. An observer
@@ -39,7 +71,7 @@ public:
     int addObserver(std::function<void()> observer, QObject* context = nullptr);
     void removeObserver(int id);
 
-    // Navigation.
+    // ---- Navigation
     OverlayView view() const { return m_view; }
     ShellSection shellSection() const { return m_shellSection; }
     bool settingsOpen() const { return m_settingsOpen; }
@@ -50,42 +82,70 @@ public:
     void openSettings(SettingsTab tab = SettingsTab::general);
     void closeSettings();
     void setSettingsTab(SettingsTab tab);
-
-    // The composer's one-time prefill and the overlay's error banner.
-    const std::optional<QString>& prefillPrompt() const { return m_prefillPrompt; }
-    void setPrefillPrompt(std::optional<QString> text);
     void markPrefillPromptApplied();
-    const std::optional<QString>& error() const { return m_error; }
     void dismissError();
-    const std::optional<QString>& lastRoughPrompt() const { return m_lastRoughPrompt; }
 
-    // The current files and the project they come from.
-    const FileList& projectFiles() const { return m_projectFiles; }
+    const std::optional<QString>& prefillPrompt() const { return m_prefillPrompt; }
+    const std::optional<QString>& lastRoughPrompt() const { return m_lastRoughPrompt; }
+    const std::optional<QString>& error() const { return m_error; }
+
+    // ---- Projects and the current files
+    QList<ProjectContext> linkedProjects() const;
+    std::optional<QString> selectedProjectHash() const;
+    std::optional<ProjectContext> selectedProject() const;
+    bool usesLocalSelection() const { return m_usesLocalSelection; }
+    const std::optional<QList<ProjectContext>>& projectsSnapshot() const {
+        return m_projectsSnapshot;
+    }
+    QCoro::Task<> selectProject(QString key);
+    QCoro::Task<> normalizeSelectedProject();
+    void applyProjectsSnapshot(QList<ProjectContext> projects, std::optional<QString> selectedHash);
+    QCoro::Task<ProjectContext> linkProject(QString path);
+    void setFiles(FileTexts files, QString path);
+
+    const std::optional<LoadedProject>& loadedProject() const { return m_loadedProject; }
+    const std::optional<ProjectIntelligence>& intelligence() const { return m_intelligence; }
+    const FileTexts& projectFiles() const { return m_projectFiles; }
     const QString& activeProjectPath() const { return m_activeProjectPath; }
     int redactedCount() const { return m_redactedCount; }
 
-    // Progress of the running analysis.
+    // ---- Profile and history
+    std::optional<UserProfile> profile() const;
+    QCoro::Task<> saveProfile(UserProfile profile);
+    QCoro::Task<> completeOnboarding(UserProfile profile);
+    QList<PromptHistoryEntry> allHistory() const;
+    void noteExternalAnalysis(PromptHistoryEntry entry);
+    QCoro::Task<> clearAllHistory();
+
+    // ---- Health and sync
+    const AppHealth& health() const { return m_health; }
+    const BackendSyncState& backendSync() const { return m_backendSync; }
+    QCoro::Task<> runHealthCheck();
+    QCoro::Task<> refreshBackendSync();
+    SyncOutboxSummary syncOutboxSummary() const;
+    QCoro::Task<int> flushSyncOutbox();
+    ProductHealthReport productHealthReport() const;
+
+    // ---- The analysis
+    QCoro::Task<> analyze(QString text, AnalysisPreferences preferences);
+    void startTemplateAnalysis(QString text);
+    void editLastPrompt();
+
+    const std::optional<VellaroResponse>& response() const { return m_response; }
+    const std::optional<ResponseQualityReport>& qualityReport() const { return m_qualityReport; }
+    const std::optional<ProjectAuditReport>& auditReport() const { return m_auditReport; }
+    const std::optional<AnalysisTrace>& trace() const { return m_trace; }
+    VerificationStatus verificationStatus() const { return m_verificationStatus; }
     const std::optional<QString>& progressText() const { return m_progressText; }
     const QStringList& progressSteps() const { return m_progressSteps; }
     int progressStep() const { return m_progressStep; }
 
-    // The selected project: kept inside the window (overlay) or in the settings (main window).
-    std::optional<QString> selectedProjectHash() const;
-    bool usesLocalSelection() const { return m_usesLocalSelection; }
-
     // Callbacks to the other window (overlay only) and sign-out (main window only).
     std::function<QCoro::Task<>(QString key)> onProjectSelected;
+    std::function<QCoro::Task<>(PromptHistoryEntry entry)> onAnalysisSaved;
     std::function<QCoro::Task<>()> onSignOut;
 
-    // Profile.
-    std::optional<UserProfile> profile() const;
-    QCoro::Task<> saveProfile(UserProfile profile);
-    QCoro::Task<> completeOnboarding(UserProfile profile);
-
     const Services& services() const { return m_services; }
-
-protected:
-    void notify();
 
 private:
     struct Observer {
@@ -95,7 +155,22 @@ private:
         bool hasContext;
     };
 
+    void notify();
+    void clearAnalysisArtifacts();
+    QCoro::Task<> refreshActiveProjectFiles(QString query);
+    QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString());
+    void prewarmSelectedProject();
+    QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile);
+    AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
+                                     const AnalysisPreferences& preferences,
+                                     const ProjectContext& record) const;
+    QCoro::Task<> enqueueSyncEvent(SyncEventType type, Json metadata);
+    void fail(const QString& message);
+    void setProgress(int step, std::optional<QString> text);
+
     Services m_services;
+    const Clock& m_clock;
+    RateLimiter m_rateLimiter;
     QList<Observer> m_observers;
     int m_nextObserverId = 1;
 
@@ -105,13 +180,24 @@ private:
     SettingsTab m_settingsTab = SettingsTab::general;
     std::optional<QString> m_prefillPrompt;
     std::optional<QString> m_lastRoughPrompt;
-    std::optional<QString> m_error;
-    FileList m_projectFiles;
+    std::optional<LoadedProject> m_loadedProject;
+    std::optional<ProjectIntelligence> m_intelligence;
+    FileTexts m_projectFiles;
     QString m_activeProjectPath = QStringLiteral("untitled");
+    std::optional<QList<ProjectContext>> m_projectsSnapshot;
+    std::optional<QString> m_localSelectedHash;
+    bool m_usesLocalSelection = false;
+    QList<PromptHistoryEntry> m_externalHistory;
+    std::optional<VellaroResponse> m_response;
+    std::optional<ResponseQualityReport> m_qualityReport;
+    std::optional<ProjectAuditReport> m_auditReport;
+    std::optional<AnalysisTrace> m_trace;
+    VerificationStatus m_verificationStatus = VerificationStatus::skipped;
+    AppHealth m_health;
+    std::optional<QString> m_error;
     int m_redactedCount = 0;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;
     int m_progressStep = 0;
-    std::optional<QString> m_localSelectedHash;
-    bool m_usesLocalSelection = false;
+    BackendSyncState m_backendSync;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/BoxStore.h"
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/GlobalHotkeys.h"
+#include "platform/HttpClient.h"
 #include "platform/MultiWindowService.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowManager.h"

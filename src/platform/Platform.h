@@ -6,6 +6,9 @@
 
 class BoxStore;
 class Environment;
+class FileSystem;
+class GlobalHotkeys;
+class HttpClient;
 class MultiWindowService;
 class ScreenInfo;
 class WindowManager;
@@ -22,11 +25,14 @@ struct Platform {
 
     // Registered by the host, in this order.
     std::unique_ptr<MultiWindowService> multiWindow;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<ScreenInfo> screen;
     std::unique_ptr<WindowManager> windowManager;
 
     // Made by the library.
     std::unique_ptr<Environment> environment;
     std::unique_ptr<BoxStore> boxes;
+    std::unique_ptr<HttpClient> http;
+    std::shared_ptr<const FileSystem> fileSystem;
     AppConfig config;
 };

@@ -76,7 +76,7 @@ TEST_F(AppStateTest, NavigationAndNotifications) {
 
     state.removeObserver(second);
     calls.clear();
-    state.setPrefillPrompt(QStringLiteral("fix it"));
+    state.startTemplateAnalysis(QStringLiteral("fix it"));
     state.markPrefillPromptApplied();
     state.markPrefillPromptApplied(); // nothing left to clear: no notification
     EXPECT_EQ(calls, (QStringList{"first", "first"}));
