@@ -21,7 +21,7 @@ void CliApp::printHelp(QTextStream& out) const {
            "                  ~/.local/share/Vellaro)\n\n"
            "Commands:\n";
     for (const CliCommand& c : m_commands)
-        out << "  " << c.usage.leftJustified(46) << " " << c.summary << "\n";
+        out << "  " << c.usage.leftJustified(50) << " " << c.summary << "\n";
 }
 
 int CliApp::run(QStringList args, QTextStream& out, QTextStream& err) {

@@ -1,7 +1,8 @@
 #include "cli/CliApp.h"
+#include "cli/ProjectCommands.h"
 
 QList<CliCommand> allCliCommands() {
     QList<CliCommand> all;
-    all << configCommands();
+    all << configCommands() << projectCommands();
     return all;
 }
