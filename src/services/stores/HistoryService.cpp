@@ -14,16 +14,26 @@ void sortOldestFirst(QList<PromptHistoryEntry>& entries) {
 } // namespace
 
 void HistoryService::add(const PromptHistoryEntry& entry) {
-    QList<PromptHistoryEntry> others;
+    // Other projects' entries pass through as stored: only this project's are read as records.
+    const std::string hash = json::toStd(entry.projectPathHash);
+    QList<Json> others;
     QList<PromptHistoryEntry> project;
-    for (PromptHistoryEntry& e : m_store.all())
-        (e.projectPathHash == entry.projectPathHash ? project : others).append(std::move(e));
+    const LocalDateTime now = LocalDateTime::now();
+    for (Json& map : m_store.allMaps()) {
+        const auto it = map.find("projectPathHash");
+        const bool same = it != map.end() && it->is_string() ? *it == hash : hash.empty();
+        if (same)
+            project.append(PromptHistoryEntry::fromMap(map, now));
+        else
+            others.append(std::move(map));
+    }
     sortOldestFirst(project);
     project.append(entry);
     while (project.size() > kPerProject)
         project.removeFirst();
-    others.append(project);
-    m_store.put(others);
+    for (const PromptHistoryEntry& e : project)
+        others.append(e.toMap());
+    m_store.putMaps(others);
 }
 
 QList<PromptHistoryEntry> HistoryService::allFor(const QString& projectPathHash) const {

@@ -16,6 +16,10 @@ public:
     // Replaces the whole box with the list, in one transaction.
     void put(const QList<PromptHistoryEntry>& entries) const;
 
+    // The same on map forms, for rewrites that leave most entries untouched.
+    QList<Json> allMaps() const;
+    void putMaps(const QList<Json>& maps) const;
+
 private:
     Box m_box;
 };
