@@ -109,13 +109,27 @@ void BM_RedactAdversarial(benchmark::State& state) {
         while (text.size() < 430000)
             text += QStringLiteral("-----BEGIN RSA PRIVATE KEY-----\n");
         break;
-    default: // one long quoted value
+    case 2: // one long quoted value
         text = QStringLiteral("password=\"") + QString(430000, QLatin1Char('x'));
+        break;
+    case 4: // assignments everywhere
+        while (text.size() < 430000)
+            text += QStringLiteral("password='hunter2hunter2'\n");
+        break;
+    default: // connection URLs whose password never ends in "@"
+        while (text.size() < 430000)
+            text += QStringLiteral("mysql://a:");
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(SecretRedactor::redactWithCount(text).count);
 }
-BENCHMARK(BM_RedactAdversarial)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedactAdversarial)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 LoadedProject fullSnapshot() {
     FileTexts files;

@@ -57,9 +57,6 @@ const QList<QRegularExpression>& SecretRedactor::secretPatterns() {
         const auto none = QRegularExpression::NoPatternOption;
         const auto caseless = QRegularExpression::CaseInsensitiveOption;
         return QList<QRegularExpression>{
-            compiled(QStringLiteral(
-                         R"((postgres|postgresql|mysql|mongodb)(\+srv)?:\/\/[^:\s]+:[^@\s]+@)"),
-                     none),
             compiled(QStringLiteral(R"(sk-[A-Za-z0-9]{20,})"), none),
             compiled(QStringLiteral(R"(AIza[A-Za-z0-9\-_]{35})"), none),
             // A closing quote may follow the key word: JSON, quoted YAML keys, object literals.
@@ -163,8 +160,84 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
     return {out, count, false};
 }
 
+namespace {
+
+// The white space of the engine's "\s" (without Unicode properties).
+bool isRegexSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+} // namespace
+
+Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
+    if (input.failed)
+        return input;
+    // Only the scheme is found by the engine; the credentials are scanned by hand. The user
+    // and password runs are maximal runs of a class that excludes their terminator, so each
+    // start has exactly one candidate match. The password run may span later URLs, so its end
+    // is remembered: a text repeating "mysql://a:" without "@" stays linear.
+    static const QRegularExpression scheme = [] {
+        QRegularExpression re(
+            QStringLiteral(R"((postgres|postgresql|mysql|mongodb)(\+srv)?:\/\/)"));
+        re.optimize();
+        return re;
+    }();
+    const QString& text = input.text;
+    const qsizetype n = text.size();
+    qsizetype runStart = -1; // the password run [runStart, runEnd) last scanned
+    qsizetype runEnd = -1;
+    QString out;
+    qsizetype from = 0;
+    int count = input.count;
+    for (qsizetype offset = 0; offset < n;) {
+        const auto m = scheme.match(text, offset, QRegularExpression::NormalMatch,
+                                    QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.isValid()) {
+            VLOG("redactor") << "pattern failed while matching; text withheld";
+            return {{}, input.count, true};
+        }
+        if (!m.hasMatch())
+            break;
+        const qsizetype start = m.capturedStart();
+        qsizetype j = m.capturedEnd();
+        const qsizetype userStart = j;
+        while (j < n && text.at(j) != QLatin1Char(':') && !isRegexSpace(text.at(j)))
+            ++j;
+        if (j == userStart || j >= n || text.at(j) != QLatin1Char(':')) {
+            offset = start + 1;
+            continue;
+        }
+        const qsizetype passStart = j + 1;
+        if (!(runStart >= 0 && passStart >= runStart && passStart <= runEnd)) {
+            qsizetype k = passStart;
+            while (k < n && text.at(k) != QLatin1Char('@') && !isRegexSpace(text.at(k)))
+                ++k;
+            runStart = passStart;
+            runEnd = k;
+        }
+        if (runEnd == passStart || runEnd >= n || text.at(runEnd) != QLatin1Char('@')) {
+            offset = start + 1;
+            continue;
+        }
+        const qsizetype end = runEnd + 1;
+        if (out.isNull())
+            out.reserve(text.size());
+        out += QStringView(text).mid(from, start - from);
+        appendReplacement(out, QStringView(text).mid(start, end - start));
+        ++count;
+        from = end;
+        offset = end;
+    }
+    if (count == input.count)
+        return input;
+    out += QStringView(text).mid(from);
+    return {out, count, false};
+}
+
 Redaction SecretRedactor::redactWithCount(const QString& text) {
-    Redaction result = applyPrivateKeyBlocks({withValidSurrogates(text), 0, false});
+    Redaction result =
+        applyConnectionUrls(applyPrivateKeyBlocks({withValidSurrogates(text), 0, false}));
     for (const auto& pattern : secretPatterns())
         result = applyPattern(pattern, std::move(result));
     if (result.failed)

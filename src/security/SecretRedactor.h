@@ -21,12 +21,15 @@ public:
 
     static Redaction redactWithCount(const QString& text);
 
-    // The regular-expression patterns, in order after the private-key block (which is found
-    // by a linear scanner, so no regex engine limit can let a long key through).
+    // The regular-expression patterns (OpenAI key, Google key, API-key and secret
+    // assignments), in order after the private-key block and the connection URL. Those two are
+    // found by linear scanners: a long key body or a long run after a URL's user name would
+    // otherwise cost the engine quadratic time or exhaust its stack.
     static const QList<QRegularExpression>& secretPatterns();
 
     // Applies one pattern; exposed so that the fail-closed path can be shown with a pattern
     // that errors.
     static Redaction applyPattern(const QRegularExpression& pattern, Redaction input);
     static Redaction applyPrivateKeyBlocks(Redaction input);
+    static Redaction applyConnectionUrls(Redaction input);
 };

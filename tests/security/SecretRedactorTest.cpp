@@ -34,6 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
              "a=postgres" + M + "h1/db b=mysql://" + M + "h2:3306", 2},
         Case{"SrvUrlKeepsHost", "mongodb+srv://me:secret@cluster0.x.net/app",
              "mongodb+" + M + "cluster0.x.net/app", 1},
+        Case{"PostgresqlScheme", "postgresql://u:p@h", "postgres" + M + "h", 1},
+        Case{"UrlUserNeedsColonBeforeSpace", "mysql://user @h mysql://u:pw @h",
+             "mysql://user @h mysql://u:pw @h", 0},
+        Case{"UrlInsideWord", "xmongodb://u:p@h", "xmongodb:" + M + "h", 1},
         Case{"UrlWithoutPasswordStays", "postgres://localhost:5432/db",
              "postgres://localhost:5432/db", 0},
         Case{"PasswordSevenCharsStays", "password='1234567'", "password='1234567'", 0},
@@ -124,6 +128,14 @@ TEST(SecretRedactor, AdversarialTextsOfFullSize) {
     const QString longUnclosedValue =
         QStringLiteral("password=\"") + QString(size, QLatin1Char('x'));
     EXPECT_EQ(SecretRedactor::redactWithCount(longUnclosedValue).count, 0);
+
+    // URLs whose password run never reaches an "@": each start would rescan to the end.
+    QString urls;
+    while (urls.size() < size)
+        urls += QStringLiteral("mysql://a:");
+    EXPECT_EQ(SecretRedactor::redactWithCount(urls).count, 0);
+    EXPECT_EQ(SecretRedactor::redactWithCount(urls + QStringLiteral("@h")).count, 1)
+        << "the first URL's password run reaches the final @";
 
     // A key body far beyond the size at which an alternation loop exhausts the JIT stack.
     QString hugeKey = QStringLiteral("-----BEGIN PRIVATE KEY-----\n");
