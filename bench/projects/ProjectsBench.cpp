@@ -173,6 +173,19 @@ void BM_IntelligenceAnalyze(benchmark::State& state) {
 }
 BENCHMARK(BM_IntelligenceAnalyze)->Unit(benchmark::kMicrosecond);
 
+// One file of the largest readable size that repeats a rule's opening without its end.
+void BM_AuditAdversarial(benchmark::State& state) {
+    const char* openings[] = {"catch(", "localStorage.setItem(", "<img "};
+    QString text;
+    while (text.size() < 120000)
+        text += QString::fromLatin1(openings[state.range(0)]);
+    const LoadedProject snapshot = FileService::buildFromRaw({{QStringLiteral("a.js"), text}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ProjectAuditService::evaluate({true, true}, snapshot).issues().size());
+}
+BENCHMARK(BM_AuditAdversarial)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
