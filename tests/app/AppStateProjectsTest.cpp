@@ -1,0 +1,117 @@
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "models/ProjectKey.h"
+#include "platform/Platform.h"
+#include "platform/SqliteBoxStore.h"
+#include "services/stores/HistoryService.h"
+#include "services/stores/SettingsService.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::await;
+using testing_support::TempDir;
+
+namespace {
+
+// A window's state over a real store in a temporary directory, with a small project on disk.
+class AppStateProjectsTest : public testing::Test {
+protected:
+    AppStateProjectsTest() {
+        project = dir.path() + QStringLiteral("/shop");
+        dir.write(QStringLiteral("shop/package.json"), R"({"dependencies":{"next":"14"}})");
+        dir.write(QStringLiteral("shop/app/page.tsx"),
+                  "export default function Page() { return null }\n");
+        dir.write(QStringLiteral("shop/.env"), "API_KEY=abcdefghijklmnopqrstuvwxyz123456\n");
+        platform.boxes = std::move(SqliteBoxStore::open(dir.file(QStringLiteral("data"))).value());
+        services = await(AppServices::create(platform, QString()));
+        state().addObserver([this] { ++notifications; });
+    }
+    AppState& state() { return services->state(); }
+    Box settingsBox() { return platform.boxes->box(QStringLiteral("app_settings")); }
+
+    TempDir dir;
+    QString project;
+    Platform platform;
+    std::unique_ptr<AppServices> services;
+    int notifications = 0;
+};
+
+TEST_F(AppStateProjectsTest, LinkProjectSelectsItLoadsItsSnapshotAndQueuesASyncEvent) {
+    const ProjectContext record = await(state().linkProject(project));
+    EXPECT_EQ(record.detectedStack(), "Unknown");
+    EXPECT_EQ(state().selectedProjectHash(), projectKey::stablePathHash(project));
+    ASSERT_TRUE(state().selectedProject());
+    EXPECT_EQ(state().activeProjectPath(), project);
+    ASSERT_TRUE(state().loadedProject());
+    EXPECT_TRUE(state().loadedProject()->fileNames.contains(QStringLiteral("package.json")));
+    EXPECT_EQ(state().syncOutboxSummary().pendingCount, 1);
+    EXPECT_EQ(state().linkedProjects().size(), 1);
+    EXPECT_GT(notifications, 0);
+}
+
+TEST_F(AppStateProjectsTest, LegacySelectionIsFoundAndNormalisedOnce) {
+    await(state().linkProject(project));
+    settingsBox().put(QStringLiteral("selectedProjectHash"),
+                      json::toStd(projectKey::legacyKey(project)));
+    ASSERT_TRUE(state().selectedProject());
+    await(state().normalizeSelectedProject());
+    EXPECT_EQ(settingsBox().get(QStringLiteral("selectedProjectHash")),
+              Json(json::toStd(projectKey::stablePathHash(project))));
+    const int before = notifications;
+    await(state().normalizeSelectedProject());
+    EXPECT_EQ(notifications, before);
+}
+
+TEST_F(AppStateProjectsTest, UnknownKeyIsStoredAsGivenAndNothingLoads) {
+    await(state().selectProject(QStringLiteral("no-such-project")));
+    EXPECT_EQ(state().selectedProjectHash(), QStringLiteral("no-such-project"));
+    EXPECT_FALSE(state().selectedProject());
+    EXPECT_FALSE(state().loadedProject());
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(AppStateProjectsTest, OverlaySnapshotKeepsTheSelectionInsideTheWindow) {
+    const ProjectContext record = await(state().linkProject(project));
+    QString reported;
+    state().onProjectSelected = [&](QString key) -> QCoro::Task<> {
+        reported = key;
+        co_return;
+    };
+    state().applyProjectsSnapshot({record}, projectKey::legacyKey(project));
+    EXPECT_TRUE(state().usesLocalSelection());
+    EXPECT_EQ(state().activeProjectPath(), project);
+    await(state().selectProject(projectKey::legacyKey(project)));
+    EXPECT_EQ(reported, record.pathHash());
+    EXPECT_EQ(state().selectedProjectHash(), record.pathHash());
+}
+
+TEST_F(AppStateProjectsTest, AttachedFilesAreRedactedAndCounted) {
+    state().setFiles({{QStringLiteral("config.js"),
+                       QStringLiteral("const password = \"hunter2hunter2hunter2\";\n")}},
+                     QStringLiteral("/tmp/config.js"));
+    EXPECT_EQ(state().activeProjectPath(), "/tmp/config.js");
+    EXPECT_EQ(state().redactedCount(), 1);
+    ASSERT_TRUE(state().loadedProject());
+    EXPECT_FALSE(
+        state().loadedProject()->combinedText.contains(QStringLiteral("hunter2hunter2hunter2")));
+}
+
+TEST_F(AppStateProjectsTest, AllHistoryListsAnOverlayEntryTheBoxAlsoHoldsOnce) {
+    PromptHistoryEntry entry;
+    entry.projectPathHash = QStringLiteral("p1");
+    entry.roughPrompt = QStringLiteral("fix");
+    entry.improvedPrompt = QStringLiteral("In @app/page.tsx, fix the page.");
+    entry.timestamp = LocalDateTime::fromLocal(QDate(2026, 12, 1), QTime(10, 0));
+    state().services().history.add(entry);
+    PromptHistoryEntry newer = entry;
+    newer.timestamp = entry.timestamp.addDays(1);
+    state().noteExternalAnalysis(entry);
+    state().noteExternalAnalysis(newer);
+    const QList<PromptHistoryEntry> all = state().allHistory();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.first().timestamp, newer.timestamp);
+}
+
+} // namespace
