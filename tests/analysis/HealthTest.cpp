@@ -11,18 +11,24 @@ using testing_support::await;
 
 namespace {
 
+QCoro::Task<bool> answerAfter(bool answer, std::chrono::milliseconds after) {
+    co_await async::sleep(after);
+    co_return answer;
+}
+
+QCoro::Task<bool> failAfter(std::chrono::milliseconds after) {
+    co_await async::sleep(after);
+    throw std::runtime_error("down");
+}
+
+// Plain lambdas that call coroutine functions: a probe cut off by the limit runs on after the
+// lambda is gone, so it must not live in the lambda's captures.
 HealthCheckService::Probe answering(bool answer, std::chrono::milliseconds after = 0ms) {
-    return [answer, after]() -> QCoro::Task<bool> {
-        co_await async::sleep(after);
-        co_return answer;
-    };
+    return [answer, after] { return answerAfter(answer, after); };
 }
 
 TEST(HealthCheck, ProbesRunSideBySideAndAreCutOff) {
-    HealthCheckService::Probe failing = []() -> QCoro::Task<bool> {
-        co_await async::sleep(1ms);
-        throw std::runtime_error("down");
-    };
+    const HealthCheckService::Probe failing = [] { return failAfter(1ms); };
     struct Case {
         std::optional<HealthCheckService::Probe> gemini;
         std::optional<HealthCheckService::Probe> verification;
