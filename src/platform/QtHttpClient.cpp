@@ -36,6 +36,9 @@ QCoro::Task<HttpReply> QtHttpClient::postJson(HttpRequest request) {
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
+    // A redirect would carry the key headers to wherever it points; model APIs never redirect.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::ManualRedirectPolicy);
     // Inactivity limit from Qt, whole-exchange limit from our own timer below.
     req.setTransferTimeout(int(request.timeout.count()));
 

@@ -67,6 +67,16 @@ TEST_F(HttpClientTest, ReportsTransportFailuresAsValues) {
     }
 }
 
+TEST_F(HttpClientTest, DoesNotFollowRedirects) {
+    auto redirect = FakeResponse::json(307, "");
+    redirect.headers = {{"Location", (server.baseUrl() + "/elsewhere").toUtf8()}};
+    server.setResponse("/v1/echo", redirect);
+    const HttpReply reply = post();
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ(reply.status, 307);
+    EXPECT_EQ(server.requestCount("/elsewhere"), 0);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionIsAFailureValue) {
     const QString url = server.baseUrl();
     server.stop();
