@@ -1,0 +1,101 @@
+#pragma once
+
+#include "models/AnalysisPreferences.h"
+#include "understanding/IntentClarity.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AdvancedControls;
+class AdvancedToggle;
+class AnimatedValue;
+class ComposerField;
+class FileCountChip;
+class IconButton;
+class IslandDragHeader;
+class PaintedText;
+class ProjectBriefBar;
+class SendButton;
+class WindowManager;
+
+// The overlay's composer: the rough request, attached files, the project, the per-request
+// choices and the send button, on one floating card.
+class PromptInput : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxCardWidth = 700;
+    static constexpr int kSlideMs = 300;
+
+    // What the overlay root hands over at every build.
+    struct Inputs {
+        std::function<void(QString text, AnalysisPreferences preferences)> onAnalyze;
+        std::function<void()> onPickFiles;
+        int fileCount = 0;
+        std::optional<QString> initialText;
+        std::optional<QString> projectBrief;
+        std::function<void()> onClose;
+        std::function<void()> onInitialTextConsumed;
+    };
+
+    // scopeControl is placed in the control row; windows (may be null) lets the card move the
+    // window.
+    PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* windows,
+                QWidget* parent = nullptr);
+
+    // A rebuild with new inputs; the text and the controls stay.
+    void setInputs(Inputs inputs);
+    void send();
+
+    QString text() const;
+    IntentClarity clarity() const { return m_clarity; }
+    const std::optional<QString>& inlineError() const { return m_inlineError; }
+    QString hintLine() const;
+    bool advancedOpen() const { return m_advancedOpen; }
+    void setAdvancedOpen(bool open);
+    const AnalysisPreferences& preferences() const { return m_preferences; }
+    int activeAdvancedCount() const;
+    static int activeAdvancedCount(const AnalysisPreferences& preferences);
+
+    ComposerField* field() const { return m_field; }
+    IconButton* attachButton() const { return m_attach; }
+    FileCountChip* fileCountChip() const { return m_chip; }
+    AdvancedToggle* advancedToggle() const { return m_toggle; }
+    AdvancedControls* advancedControls() const { return m_advanced; }
+    SendButton* sendButton() const { return m_send; }
+    ProjectBriefBar* briefBar() const { return m_brief; }
+    QWidget* card() const { return m_card; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void textChanged();
+    void refresh();
+    void takeOverInitialText(const QString& text);
+    void setPreferences(const AnalysisPreferences& preferences);
+    void layoutCard();
+    QRect cardRect() const;
+
+    Inputs m_inputs;
+    IntentClarity m_clarity;
+    std::optional<QString> m_inlineError;
+    bool m_advancedOpen = false;
+    AnalysisPreferences m_preferences;
+
+    QWidget* m_card;
+    IslandDragHeader* m_header;
+    ComposerField* m_field;
+    PaintedText* m_hint;
+    ProjectBriefBar* m_brief;
+    IconButton* m_attach;
+    FileCountChip* m_chip;
+    AdvancedToggle* m_toggle;
+    SendButton* m_send;
+    QWidget* m_advancedClip;
+    AdvancedControls* m_advanced;
+    AnimatedValue* m_slide;
+};

@@ -1,0 +1,143 @@
+#include "features/overlay/PromptSection.h"
+
+#include "controls/ControlPaint.h"
+#include "features/overlay/ResultCard.h"
+#include "overlay/IconButton.h"
+#include "overlay/PaintedText.h"
+#include "platform/Clipboard.h"
+#include "theme/AppTheme.h"
+#include "theme/MotionPreference.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// The "Verified" chip beside the header.
+class VerifiedChip : public QWidget {
+public:
+    explicit VerifiedChip(QWidget* parent = nullptr)
+        : QWidget(parent) {
+        setFixedSize(78, 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme& theme = AppTheme::dark();
+        QPainter p(this);
+        controlPaint::roundedBox(p, rect(), 11, Palette::withOpacity(theme.palette.accent, 0.14),
+                                 Palette::withOpacity(theme.palette.accent, 0.5));
+        overlayIcon::paint(p, QRectF(8, 4, 14, 14), OverlayIcon::verified, theme.palette.accent);
+        controlPaint::drawText(
+            p, QRectF(26, 0, width() - 26, height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("Verified"),
+            theme.ui(11.5,
+                     {.color = theme.palette.accent, .height = 1.0, .weight = QFont::DemiBold}));
+    }
+};
+
+} // namespace
+
+PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard, QWidget* parent)
+    : QWidget(parent)
+    , m_prompt(std::move(prompt))
+    , m_verified(verified)
+    , m_clipboard(clipboard)
+    , m_fade(new QVariantAnimation(this)) {
+    const AppTheme& theme = AppTheme::dark();
+    const Palette& c = theme.palette;
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(new IconView(OverlayIcon::checkCircle, c.accent, 20));
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(0);
+    labels->addWidget(new PaintedText(QStringLiteral("generated prompt"),
+                                      theme.ui(10.5, {.color = c.muted, .weight = QFont::Medium}),
+                                      1));
+    labels->addWidget(
+        new PaintedText(QStringLiteral("Ready to paste"), theme.display(15, QFont::DemiBold), 1));
+    header->addLayout(labels);
+    if (verified)
+        header->addWidget(new VerifiedChip);
+    header->addStretch();
+    m_copiedLabel = new PaintedText(
+        QStringLiteral("Copied!"), theme.ui(12, {.color = c.accent, .weight = QFont::DemiBold}), 1);
+    m_copiedLabel->setFixedWidth(qCeil(m_copiedLabel->sizeHint().width()) + 2);
+    auto* copiedFade = new QGraphicsOpacityEffect(m_copiedLabel);
+    copiedFade->setOpacity(0);
+    m_copiedLabel->setGraphicsEffect(copiedFade);
+    header->addWidget(m_copiedLabel);
+    m_copy =
+        new IconButton(OverlayIcon::copy, 28, QStringLiteral("Copy prompt"), [this] { copy(); });
+    header->addWidget(m_copy);
+    column->addLayout(header);
+
+    auto* card = new ResultCard;
+    m_textCard = card;
+    card->column()->setContentsMargins(14, 10, 6, 10);
+    m_text = new QPlainTextEdit(m_prompt);
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setFont(theme.mono(12.5).font());
+    m_text->setStyleSheet(
+        QStringLiteral(
+            "QPlainTextEdit { background: transparent; color: %1; selection-background-color: %2; }"
+            "QScrollBar:vertical { background: transparent; width: 6px; }"
+            "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 20px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(c.primaryText.name(), Palette::withOpacity(c.accent, 0.45).name(QColor::HexArgb),
+                 Palette::withOpacity(c.primaryText, 0.25).name(QColor::HexArgb)));
+    card->column()->addWidget(m_text);
+    column->addWidget(card);
+
+    m_fade->setDuration(kFadeMs);
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [copiedFade](const QVariant& v) { copiedFade->setOpacity(v.toReal()); });
+    setAvailableHeight(480);
+}
+
+int PromptSection::maxCardHeightFor(int available) {
+    return qBound(170, qRound(available * 0.38), 260);
+}
+
+void PromptSection::setAvailableHeight(int height) {
+    const int limit = maxCardHeightFor(height);
+    const int lineHeight = QFontMetrics(m_text->font()).lineSpacing();
+    // Short prompts take only the room they need.
+    const int needed = m_text->document()->lineCount() * lineHeight + 28;
+    m_textCard->setFixedHeight(qMin(limit, qMax(needed, 64)));
+}
+
+void PromptSection::copy() {
+    if (m_clipboard)
+        m_clipboard->setText(m_prompt);
+    setCopied(true);
+    QTimer::singleShot(kCopiedMs, this, [this] { setCopied(false); });
+}
+
+void PromptSection::setCopied(bool copied) {
+    m_copied = copied;
+    m_copy->setIcon(copied ? OverlayIcon::check : OverlayIcon::copy);
+    m_copy->setHighlighted(copied);
+    if (MotionPreference::reducedMotion()) {
+        static_cast<QGraphicsOpacityEffect*>(m_copiedLabel->graphicsEffect())
+            ->setOpacity(copied ? 1 : 0);
+        return;
+    }
+    m_fade->stop();
+    m_fade->setStartValue(copied ? 0.0 : 1.0);
+    m_fade->setEndValue(copied ? 1.0 : 0.0);
+    m_fade->start();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/Navigation.h"
+#include "overlay/OverlayOperations.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class Clipboard;
+class ErrorBanner;
+class FilePicker;
+class LoadingView;
+class OverlayWindow;
+class ProjectScopeButton;
+class PromptInput;
+class RedactionNotice;
+class ResultsView;
+class TransformEffect;
+class QVariantAnimation;
+class WindowManager;
+
+// The overlay's root screen: the screen for the state's view, with the error banner and the
+// redaction notice over it. It rebuilds on every change of the state.
+class OverlayRoot : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCrossFadeMs = 340;
+    static constexpr int kBannerBottom = 32;
+    static constexpr int kNoticeTop = 88;
+
+    struct Platform {
+        WindowManager* windows = nullptr;
+        Clipboard* clipboard = nullptr;
+        FilePicker* picker = nullptr;
+    };
+
+    OverlayRoot(AppState& state, OverlayOperations operations, Platform platform,
+                std::function<void()> onClose, QWidget* parent = nullptr);
+
+    // The current screen and the layers over it (null when absent).
+    QWidget* screen() const { return m_screen; }
+    PromptInput* composer() const;
+    LoadingView* loadingView() const;
+    ResultsView* resultsView() const;
+    ProjectScopeButton* scopeButton() const;
+    ErrorBanner* errorBanner() const { return m_banner; }
+    RedactionNotice* redactionNotice() const { return m_notice; }
+    bool isCrossFading() const;
+
+    // Where the banner and the notice go in a window of the given size.
+    static QRect bannerGeometry(QSize window, QSize banner);
+    static QRect noticeGeometry(QSize window, QSize notice);
+
+    // The actions handed to the screens.
+    void copyPrompt();
+    QCoro::Task<> pickFiles();
+    QCoro::Task<> addProject();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void showScreenFor(OverlayView view);
+    void updateScreen();
+    void updateLayers();
+    void placeLayers();
+    QWidget* buildScreen(OverlayView view);
+    void crossFade(QWidget* from, QWidget* to);
+
+    AppState& m_state;
+    OverlayOperations m_ops;
+    Platform m_platform;
+    std::function<void()> m_onClose;
+    std::optional<OverlayView> m_shownView;
+    QPointer<QWidget> m_screen;
+    QPointer<QWidget> m_leaving;
+    QPointer<QVariantAnimation> m_fade;
+    ErrorBanner* m_banner = nullptr;
+    RedactionNotice* m_notice = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "theme/TextStyle.h"
+
+#include <QWidget>
+
+// A painted label that wraps to a bounded number of lines and ends the last one with an
+// ellipsis when the text does not fit. Its height follows its width.
+class PaintedText : public QWidget {
+    Q_OBJECT
+public:
+    // maxLines 0: as many lines as the text needs.
+    PaintedText(QString text, TextStyle style, int maxLines = 1, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    void setStyle(const TextStyle& style);
+    QString text() const { return m_text; }
+    const TextStyle& style() const { return m_style; }
+    // The lines as shown at the current width, the last one elided when cut.
+    QStringList visibleLines() const { return linesFor(width()); }
+
+    // The text broken into lines of at most width, at most maxLines of them.
+    static QStringList layoutLines(const QString& text, const TextStyle& style, qreal width,
+                                   int maxLines);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList linesFor(int width) const;
+
+    QString m_text;
+    TextStyle m_style;
+    int m_maxLines;
+};
