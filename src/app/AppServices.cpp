@@ -2,13 +2,17 @@
 
 #include "app/AppState.h"
 #include "app/BoxNames.h"
+#include "core/Log.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
+#include "platform/QtAssetStore.h"
 #include "platform/QtHttpClient.h"
 #include "reliability/ReliableApiCaller.h"
 #include "services/analysis/AzureOpenAIClient.h"
 #include "services/analysis/GeminiPromptModel.h"
 #include "services/analysis/GeminiService.h"
+#include "services/analysis/KnowledgeBaseService.h"
+#include "services/analysis/MockPromptModel.h"
 #include "services/analysis/VerificationService.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/FavoritesService.h"
@@ -24,11 +28,14 @@
 AppServices::AppServices() = default;
 AppServices::~AppServices() = default;
 
-QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform, QString userId) {
+QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform, QString userId,
+                                                              std::unique_ptr<PromptModel> model) {
     std::unique_ptr<AppServices> s(new AppServices);
     s->m_userId = userId;
     if (!platform.http)
         platform.http = std::make_unique<QtHttpClient>();
+    if (!platform.assets)
+        platform.assets = std::make_unique<QtAssetStore>();
     if (!platform.fileSystem)
         platform.fileSystem = LocalFileSystem::shared();
 
@@ -38,8 +45,19 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         s->m_boxes.append(platform.boxes->box(boxNames::perUser(base, userId)));
     auto box = [&](const QString& base) { return s->m_boxes.at(bases.indexOf(base)); };
 
+    // 2. The curated knowledge. Without it requests are still built, only thinner.
+    s->m_knowledge = std::make_unique<KnowledgeBaseService>(*platform.assets);
+    if (const auto loaded = s->m_knowledge->loadAll(); !loaded)
+        VLOG("knowledge") << loaded.error();
+
     // 3–4. The model clients.
-    s->m_model = std::make_unique<GeminiPromptModel>(*platform.http, platform.config);
+    // Mock mode swaps the live model for a local draft writer behind the same interface.
+    if (model)
+        s->m_model = std::move(model);
+    else if (platform.config.mockMode)
+        s->m_model = std::make_unique<MockPromptModel>();
+    else
+        s->m_model = std::make_unique<GeminiPromptModel>(*platform.http, platform.config);
     s->m_verifierClient = std::make_unique<AzureOpenAIClient>(*platform.http, platform.config);
 
     // 5. Notifications, seeded once per store.
@@ -55,7 +73,8 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
 
     // 7–8. Generation, verification and their health probes.
     s->m_gemini = std::make_unique<GeminiService>(
-        *s->m_model, ReliableApiCaller(platform.config.generationTimeout));
+        *s->m_model,
+        ReliableApiCaller(platform.config.generationTimeout + std::chrono::seconds(2)));
     s->m_verification = std::make_unique<VerificationService>(*s->m_verifierClient);
     s->m_health = std::make_unique<HealthCheckService>(
         HealthCheckService::forModels(*s->m_model, *s->m_verifierClient));
@@ -69,7 +88,7 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     s->m_state = std::make_unique<AppState>(
         AppState::Services{*s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini,
                            *s->m_verification, *s->m_health, *s->m_outbox, *s->m_settings,
-                           *s->m_favorites, platform.fileSystem, platform.config});
+                           *s->m_favorites, *s->m_knowledge, platform.fileSystem, platform.config});
     co_return s;
 }
 

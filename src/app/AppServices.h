@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BoxStore.h"
+#include "services/analysis/PromptModel.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -13,11 +14,11 @@ class FavoritesService;
 class GeminiService;
 class HealthCheckService;
 class HistoryService;
+class KnowledgeBaseService;
 class LocalSyncOutboxService;
 class NotificationsService;
 class ProfileService;
 class ProjectContextService;
-class PromptModel;
 class SettingsService;
 class TemplateBindingsService;
 class VerificationService;
@@ -30,7 +31,9 @@ public:
     // Opens the per-user boxes for userId (empty: the base names) in their fixed order and
     // builds the services over them. The platform must carry a box store; the HTTP client and
     // file system default to the real ones.
-    static QCoro::Task<std::unique_ptr<AppServices>> create(Platform& platform, QString userId);
+    // `model` replaces the generation model (Gemini, or the mock in mock mode) when given.
+    static QCoro::Task<std::unique_ptr<AppServices>>
+    create(Platform& platform, QString userId, std::unique_ptr<PromptModel> model = {});
     ~AppServices();
 
     AppState& state() const { return *m_state; }
@@ -47,6 +50,7 @@ private:
 
     QString m_userId;
     QList<Box> m_boxes;
+    std::unique_ptr<KnowledgeBaseService> m_knowledge;
     std::unique_ptr<PromptModel> m_model;
     std::unique_ptr<AzureOpenAIClient> m_verifierClient;
     std::unique_ptr<NotificationsService> m_notifications;

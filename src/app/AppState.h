@@ -35,6 +35,7 @@ class FileSystem;
 class GeminiService;
 class HealthCheckService;
 class HistoryService;
+class KnowledgeBaseService;
 class LocalSyncOutboxService;
 class ProfileService;
 class ProjectContextService;
@@ -59,6 +60,7 @@ public:
         LocalSyncOutboxService& outbox;
         SettingsService& settings;
         FavoritesService& favorites;
+        const KnowledgeBaseService& knowledge;
         std::shared_ptr<const FileSystem> fileSystem;
         const AppConfig& config;
     };

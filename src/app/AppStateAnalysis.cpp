@@ -1,12 +1,14 @@
 // The analysis: from the composer's rough request to a saved, checked, copy-ready prompt.
 #include "app/AppState.h"
 
+#include "models/ProjectKey.h"
 #include "platform/AppConfig.h"
 #include "security/RequestValidator.h"
 #include "services/analysis/AnalyzeResult.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/ResponseFreshnessService.h"
 #include "services/analysis/ResponseQualityService.h"
+#include "services/analysis/VellaroRequestBuilder.h"
 #include "services/analysis/VerificationService.h"
 #include "services/projects/FileService.h"
 #include "services/projects/ProjectAuditService.h"
@@ -138,4 +140,130 @@ AnalysisTrace AppState::buildAnalysisTrace(bool regenerated, int historyCount,
     t.verificationStatus = verificationStatus::name(m_verificationStatus);
     t.generatedAt = m_clock.now();
     return t;
+}
+
+QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
+    // 1–3. Start from a clean slate and show the progress view.
+    m_error.reset();
+    clearAnalysisArtifacts();
+    m_lastRoughPrompt = text;
+    const QString request = text.trimmed();
+    if (request.isEmpty()) {
+        fail(QStringLiteral("Write what you want to change first."));
+        co_return;
+    }
+    m_progressSteps = progressLabels();
+    m_progressStep = 0;
+    m_progressText = QStringLiteral("Reading selected project files...");
+    m_view = OverlayView::loading;
+    notify();
+
+    // 4–6. The files and the local audit.
+    co_await refreshActiveProjectFiles(preferences.autoFileSearch() ? request : QString());
+    const LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
+    m_auditReport = ProjectAuditService::evaluate(
+        AuditSwitches{preferences.securityAudit(), preferences.bugAudit()}, snapshot);
+    setProgress(1, m_intelligence ? m_intelligence->summary
+                                  : QStringLiteral("No project files attached yet."));
+
+    // 7–9. The guards.
+    QStringList fileTexts;
+    for (const auto& file : snapshot.files)
+        fileTexts << file.second;
+    const ValidationResult validation = RequestValidator::validate(fileTexts, request);
+    if (!validation.isValid()) {
+        fail(validation.message().value_or(kGenericMessage));
+        co_return;
+    }
+    if (!m_rateLimiter.canMakeRequest()) {
+        fail(kQuotaMessage);
+        co_return;
+    }
+    m_rateLimiter.recordRequest();
+    const std::optional<UserProfile> profile = m_services.profile.current();
+    if (!profile) {
+        m_view = OverlayView::onboarding;
+        notify();
+        co_return;
+    }
+
+    // 10–12. The project record, its history, and the full request.
+    const ProjectContext record =
+        co_await m_services.projects.observe(m_projectFiles, m_activeProjectPath);
+    const QString stableKey = projectKey::stablePathHash(m_activeProjectPath);
+    m_services.history.rekeyProject(projectKey::legacyKey(m_activeProjectPath), stableKey);
+    const QList<PromptHistoryEntry> recent = m_services.history.recentFor(stableKey);
+    const VellaroRequestBuilder builder(m_services.knowledge, *profile, record, recent,
+                                        m_auditReport, m_intelligence, preferences,
+                                        FrustrationDetector::detect(text));
+    const QString fullRequest = builder.buildFullPrompt(snapshot.combinedText, request);
+    setProgress(2, requestBuiltText(int(snapshot.fileNames.size())));
+
+    // 13–15. Generate, and once more from scratch when the draft only repeats history.
+    const AnalyzeResult generated = co_await m_services.gemini.analyze(fullRequest);
+    if (!generated.response()) {
+        fail(messageFor(generated.failure()));
+        co_return;
+    }
+    m_response = generated.response();
+    bool regenerated = false;
+    if (ResponseFreshnessService::looksStale(recent, *m_response, request)) {
+        m_progressText = QStringLiteral("Regenerating because the first draft matched history...");
+        notify();
+        const AnalyzeResult fresh =
+            co_await m_services.gemini.regenerateStaleDraft(fullRequest, request, *m_response);
+        if (fresh.response()) {
+            m_response = fresh.response();
+            regenerated = true;
+        }
+    }
+
+    // 16–19. Local quality, the second pass, and quality again on what now stands.
+    const auto evaluateQuality = [&] {
+        m_qualityReport = ResponseQualityService::evaluate(m_intelligence, snapshot.fileNames,
+                                                           preferences, *m_response);
+    };
+    evaluateQuality();
+    setProgress(
+        3, QStringLiteral("Checking the draft for stale output, missing files, and risky advice."));
+    m_verificationStatus = co_await verifyAndMaybeCorrect(fullRequest, *profile);
+    evaluateQuality();
+
+    // 20–22. Trace, history entry, project count and sync event.
+    m_trace = buildAnalysisTrace(regenerated, int(recent.size()), preferences, record);
+    PromptHistoryEntry entry;
+    entry.projectPathHash = stableKey;
+    entry.roughPrompt = request;
+    entry.improvedPrompt = m_response->improvedPrompt();
+    entry.issuesFound = m_response->issues();
+    entry.timestamp = m_clock.now();
+    entry.qualityStatus = m_qualityReport->statusName();
+    entry.qualitySummary = m_qualityReport->summary();
+    entry.auditStatus = m_auditReport->status();
+    entry.auditSummary = m_auditReport->summary();
+    entry.auditReport = m_auditReport;
+    entry.trace = m_trace;
+    m_services.history.add(entry);
+    co_await m_services.projects.recordAnalysis(record);
+
+    Json metadata = Json::object();
+    metadata["projectPathHash"] = json::toStd(stableKey);
+    metadata["filesRead"] = m_trace->filesRead;
+    metadata["redactedSecrets"] = m_trace->redactedSecrets;
+    metadata["historyEntriesUsed"] = int(recent.size());
+    metadata["qualityStatus"] = json::toStd(m_qualityReport->statusName());
+    metadata["auditStatus"] = json::toStd(m_auditReport->status());
+    metadata["auditIssueCount"] = int(m_auditReport->issues().size());
+    metadata["verificationStatus"] = json::toStd(verificationStatus::name(m_verificationStatus));
+    metadata["modelLabel"] = json::toStd(m_services.gemini.modelLabel());
+    metadata["freshnessRegenerated"] = regenerated;
+    co_await enqueueSyncEvent(SyncEventType::analysisCreated, std::move(metadata));
+    co_await refreshBackendSync();
+
+    // 23–24. Tell the main window, then show the result.
+    if (onAnalysisSaved)
+        co_await onAnalysisSaved(entry);
+    setProgress(4, QStringLiteral("Prompt ready to copy."));
+    m_view = OverlayView::results;
+    notify();
 }

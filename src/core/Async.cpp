@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QTimer>
 
@@ -36,6 +37,11 @@ QCoro::Task<> sleep(std::chrono::milliseconds duration) {
     timer.setSingleShot(true);
     timer.start(duration);
     co_await timer;
+}
+
+void detail::spinUntil(const bool* done) {
+    while (!*done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 QCoro::Task<bool> withTimeout(QCoro::Task<> task, std::chrono::milliseconds limit) {

@@ -65,4 +65,38 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::mill
 // The same for a task without a value: true when it finished within the limit.
 QCoro::Task<bool> withTimeout(QCoro::Task<> task, std::chrono::milliseconds limit);
 
+namespace detail {
+void spinUntil(const bool* done);
+} // namespace detail
+
+// Runs a task to its end on a nested event loop and returns its value, rethrowing its failure.
+// Only for callers that have no event loop of their own (vellaro-cli, tests); QCoro::waitFor of
+// this QCoro version never returns when the task throws.
+template <typename T> T runToEnd(QCoro::Task<T> task) {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* e,
+                     bool* d) -> QCoro::Task<> {
+        try {
+            v->emplace(co_await std::move(t));
+        } catch (...) {
+            *e = std::current_exception();
+        }
+        *d = true;
+    };
+    runner(std::move(task), &value, &error, &done);
+    detail::spinUntil(&done);
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void runToEnd(QCoro::Task<> task) {
+    runToEnd([](QCoro::Task<> t) -> QCoro::Task<int> {
+        co_await std::move(t);
+        co_return 0;
+    }(std::move(task)));
+}
+
 } // namespace async

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "features/overlay/LoadingView.h"
 #include "features/overlay/PromptInput.h"
+#include "features/overlay/PromptSection.h"
 #include "features/overlay/ResultsView.h"
 #include "overlay/ErrorBanner.h"
 #include "overlay/OverlayWindow.h"
@@ -17,6 +18,7 @@
 #include "theme/MotionPreference.h"
 
 #include <QEasingCurve>
+#include <QPlainTextEdit>
 #include <QVariantAnimation>
 
 namespace {

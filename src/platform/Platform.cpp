@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/AssetStore.h"
 #include "platform/BoxStore.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class AssetStore;
 class BoxStore;
 class Environment;
 class FileSystem;
@@ -33,6 +34,7 @@ struct Platform {
     std::unique_ptr<Environment> environment;
     std::unique_ptr<BoxStore> boxes;
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<AssetStore> assets;
     std::shared_ptr<const FileSystem> fileSystem;
     AppConfig config;
 };

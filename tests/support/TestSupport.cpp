@@ -9,11 +9,6 @@
 
 namespace testing_support {
 
-void detail::spinUntil(const bool* done) {
-    while (!*done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
-
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     QDeadlineTimer deadline(limit);
     while (!condition()) {

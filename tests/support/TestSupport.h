@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Async.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,38 +13,12 @@
 
 namespace testing_support {
 
-namespace detail {
-// Spins a nested event loop until *done is set.
-void spinUntil(const bool* done);
-} // namespace detail
-
 // Runs a task to its end on a nested event loop and returns its value; rethrows its failure.
-// (QCoro::waitFor of this QCoro version never returns when the task throws.)
 template <typename T> T await(QCoro::Task<T> task) {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* e,
-                     bool* d) -> QCoro::Task<> {
-        try {
-            v->emplace(co_await std::move(t));
-        } catch (...) {
-            *e = std::current_exception();
-        }
-        *d = true;
-    };
-    runner(std::move(task), &value, &error, &done);
-    detail::spinUntil(&done);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
+    return async::runToEnd(std::move(task));
 }
-
 inline void await(QCoro::Task<> task) {
-    await([](QCoro::Task<> t) -> QCoro::Task<int> {
-        co_await std::move(t);
-        co_return 0;
-    }(std::move(task)));
+    async::runToEnd(std::move(task));
 }
 
 // Spins the event loop until the condition holds or the limit passes; returns the condition.

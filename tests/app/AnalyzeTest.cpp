@@ -1,0 +1,193 @@
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "platform/Platform.h"
+#include "platform/SqliteBoxStore.h"
+#include "services/stores/HistoryService.h"
+
+#include "FakeGeminiServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::FakeGeminiServer;
+using testing_support::FakeResponse;
+using testing_support::TempDir;
+
+namespace {
+
+const QString kDraft = QStringLiteral(
+    R"({"improved_prompt":"In @app/page.tsx, add a loading state to the checkout button and keep the current styles.","issues":["app/page.tsx: the checkout handler ignores fetch errors"]})");
+
+// One overlay-like window over a real store, a small project on disk and a fake Gemini.
+class AnalyzeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gemini.start());
+        dir.write(QStringLiteral("shop/package.json"),
+                  R"({"dependencies":{"next":"14.1.0","react":"18"}})");
+        dir.write(QStringLiteral("shop/app/page.tsx"),
+                  "export default function Page() {\n  return <button onClick={() => "
+                  "fetch('/api/pay')}>Pay</button>\n}\n");
+        dir.write(QStringLiteral("shop/.env"), "STRIPE_SECRET=sk_live_abcdefghijklmnopqrstuvwx\n");
+    }
+
+    void start(bool withProfile = true, bool mock = false) {
+        platform.boxes = std::move(SqliteBoxStore::open(dir.file(QStringLiteral("data"))).value());
+        platform.config.geminiApiKey = apiKey;
+        platform.config.geminiBaseUrl = gemini.baseUrl();
+        platform.config.generationTimeout = 3s;
+        platform.config.mockMode = mock;
+        services = await(AppServices::create(platform, QString()));
+        if (withProfile)
+            await(state().saveProfile(UserProfile(ExperienceLevel::developer,
+                                                  {QStringLiteral("Cursor")}, ProjectFocus::saas,
+                                                  ToneLevel::technical, LocalDateTime::now())));
+        const ProjectContext record = await(state().linkProject(dir.file(QStringLiteral("shop"))));
+        (void)record;
+    }
+
+    AppState& state() { return services->state(); }
+    int historyCount() { return int(state().services().history.allEntries().size()); }
+
+    TempDir dir;
+    FakeGeminiServer gemini;
+    QString apiKey = QStringLiteral("test-key");
+    Platform platform;
+    std::unique_ptr<AppServices> services;
+};
+
+TEST_F(AnalyzeTest, SuccessSavesATracedEntryAndShowsTheResult) {
+    start();
+    gemini.enqueueAnswer(kDraft);
+    QList<OverlayView> views;
+    state().addObserver([&] {
+        if (views.isEmpty() || views.last() != state().view())
+            views << state().view();
+    });
+    await(state().analyze(QStringLiteral("  add a loading state to checkout  "),
+                          AnalysisPreferences()));
+
+    EXPECT_EQ(state().error(), std::nullopt);
+    EXPECT_EQ(state().view(), OverlayView::results);
+    EXPECT_TRUE(views.contains(OverlayView::loading));
+    ASSERT_TRUE(state().response());
+    EXPECT_TRUE(
+        state().response()->improvedPrompt().startsWith(QStringLiteral("In @app/page.tsx")));
+    EXPECT_EQ(state().progressStep(), 4);
+    EXPECT_EQ(state().progressText(), QStringLiteral("Prompt ready to copy."));
+    EXPECT_EQ(state().verificationStatus(), VerificationStatus::skipped);
+    ASSERT_TRUE(state().trace());
+    EXPECT_GE(state().trace()->filesRead, 2);
+    EXPECT_EQ(state().trace()->redactedSecrets, 1);
+    EXPECT_EQ(state().lastRoughPrompt(), QStringLiteral("  add a loading state to checkout  "));
+
+    const auto entries = state().services().history.allEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().roughPrompt, "add a loading state to checkout");
+    EXPECT_EQ(entries.first().projectPathHash,
+              projectKey::stablePathHash(dir.file(QStringLiteral("shop"))));
+    // The link and the analysis each queued one event.
+    EXPECT_EQ(state().syncOutboxSummary().pendingCount, 2);
+    // The secret never left the machine.
+    ASSERT_EQ(gemini.http.requests().size(), 1);
+    EXPECT_FALSE(gemini.http.requests().first().body.contains("sk_live_abcdefghijklmnopqrstuvwx"));
+}
+
+TEST_F(AnalyzeTest, RefusalsAndFailuresEndOnTheComposerWithTheirMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeGeminiServer&)> script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"quota",
+         [](FakeGeminiServer& g) {
+             g.enqueue(FakeGeminiServer::error(429, QStringLiteral("Resource has been exhausted"),
+                                               QStringLiteral("RESOURCE_EXHAUSTED")));
+         },
+         "Gemini is out of quota or credits right now \u2014 switch on mock mode or update "
+         "billing, then try again."},
+        {"unreadable",
+         [](FakeGeminiServer& g) {
+             g.enqueueAnswer(QStringLiteral("not json at all"));
+             g.enqueueAnswer(QStringLiteral("[1,2,3]"));
+         },
+         "Something went sideways reading the result \u2014 try again."},
+        {"server error",
+         [](FakeGeminiServer& g) {
+             for (int i = 0; i < 3; ++i)
+                 g.enqueue(FakeResponse::json(500, "<html>oops</html>"));
+         },
+         "Something went wrong \u2014 try again in a moment."},
+    };
+    start();
+    for (const Case& c : cases) {
+        c.script(gemini);
+        await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+        EXPECT_EQ(state().view(), OverlayView::input) << c.name;
+        EXPECT_EQ(state().error(), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_FALSE(state().response()) << c.name;
+    }
+    EXPECT_EQ(historyCount(), 0);
+
+    await(state().analyze(QStringLiteral("   "), AnalysisPreferences()));
+    EXPECT_EQ(state().error(), QStringLiteral("Write what you want to change first."));
+}
+
+TEST_F(AnalyzeTest, WithoutAKeyNothingIsSent) {
+    apiKey.clear();
+    start();
+    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    EXPECT_EQ(state().error(),
+              QStringLiteral("Vellaro isn't fully set up yet \u2014 check settings."));
+    EXPECT_EQ(gemini.generateCount(), 0);
+}
+
+TEST_F(AnalyzeTest, WithoutAProfileItStopsOnOnboardingAndTheSixthRequestIsRefused) {
+    start(/*withProfile=*/false);
+    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    EXPECT_EQ(state().view(), OverlayView::onboarding);
+    EXPECT_EQ(state().error(), std::nullopt);
+    for (int i = 0; i < 4; ++i)
+        await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    EXPECT_EQ(
+        state().error(),
+        QStringLiteral("Gemini is out of quota or credits right now \u2014 switch on mock mode or "
+                       "update billing, then try again."));
+    EXPECT_EQ(gemini.generateCount(), 0);
+}
+
+TEST_F(AnalyzeTest, MockModeWritesALocalDraftNamingTheMostRelevantFile) {
+    start(true, /*mock=*/true);
+    await(state().analyze(QStringLiteral("Make the pay button show a spinner."),
+                          AnalysisPreferences()));
+    ASSERT_TRUE(state().response()) << state().error().value_or(QString()).toStdString();
+    EXPECT_TRUE(state().response()->improvedPrompt().startsWith(QStringLiteral("In @")));
+    EXPECT_TRUE(state().response()->improvedPrompt().contains(
+        QStringLiteral("make the pay button show a spinner")));
+    ASSERT_TRUE(state().trace());
+    EXPECT_EQ(state().trace()->modelLabel, "mock");
+    EXPECT_EQ(gemini.generateCount(), 0);
+    EXPECT_EQ(historyCount(), 1);
+}
+
+TEST_F(AnalyzeTest, ADraftThatRepeatsHistoryIsRegenerated) {
+    start();
+    gemini.enqueueAnswer(kDraft);
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    gemini.enqueueAnswer(kDraft);
+    gemini.enqueueAnswer(QStringLiteral(
+        R"({"improved_prompt":"In @app/page.tsx, disable the Pay button while the payment request runs and show a spinner inside it.","issues":[]})"));
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    ASSERT_TRUE(state().trace());
+    EXPECT_TRUE(state().trace()->freshnessRegenerated);
+    EXPECT_TRUE(state().response()->improvedPrompt().contains(QStringLiteral("spinner")));
+    EXPECT_EQ(gemini.generateCount(), 3);
+}
+
+} // namespace
