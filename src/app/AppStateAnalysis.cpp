@@ -159,12 +159,16 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
     notify();
 
     // 4–6. The files and the local audit.
-    co_await refreshActiveProjectFiles(preferences.autoFileSearch() ? request : QString());
+    // Named before the await: this compiler mishandles a conditional temporary passed to a
+    // coroutine.
+    const QString query = preferences.autoFileSearch() ? request : QString();
+    co_await refreshActiveProjectFiles(query);
     const LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
     m_auditReport = ProjectAuditService::evaluate(
         AuditSwitches{preferences.securityAudit(), preferences.bugAudit()}, snapshot);
-    setProgress(1, m_intelligence ? m_intelligence->summary
-                                  : QStringLiteral("No project files attached yet."));
+    const QString summary =
+        m_intelligence ? m_intelligence->summary : QStringLiteral("No project files attached yet.");
+    setProgress(1, summary);
 
     // 7–9. The guards.
     QStringList fileTexts;

@@ -6,6 +6,9 @@
 #include "app/EngineWindow.h"
 #include "app/MainWindowApp.h"
 #include "core/Log.h"
+#include "overlay/OverlayWindowApp.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtFilePicker.h"
 #include "platform/WindowManager.h"
 
 WindowOptions mainWindowOptions() {
@@ -65,4 +68,11 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
 
     // The overlay always opens on the composer.
     state.showInput();
+
+    Platform& p = engine.platform();
+    if (!p.clipboard)
+        p.clipboard = std::make_unique<QtClipboard>();
+    if (!p.filePicker)
+        p.filePicker = std::make_unique<QtFilePicker>(engine.window());
+    engine.window()->setRoot(new OverlayWindowApp(state, window, *p.clipboard, *p.filePicker));
 }

@@ -3,7 +3,10 @@
 #include "app/Engine.h"
 #include "app/EngineMultiWindowService.h"
 #include "app/EngineWindow.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtFilePicker.h"
 #include "platform/QtWindowManager.h"
+#include "platform/XcbGlobalHotkeys.h"
 #include "platform/ScreenInfo.h"
 
 namespace hostPlugins {
@@ -11,8 +14,11 @@ namespace hostPlugins {
 void registerPlugins(EngineRegistry& registry, Engine& engine) {
     Platform& p = engine.platform();
     p.multiWindow = std::make_unique<EngineMultiWindowService>(registry, engine);
+    p.filePicker = std::make_unique<QtFilePicker>(engine.window());
+    p.hotkeys = std::make_unique<XcbGlobalHotkeys>();
     p.screen = std::make_unique<QtScreenInfo>();
     p.windowManager = std::make_unique<QtWindowManager>(engine.window(), *p.screen);
+    p.clipboard = std::make_unique<QtClipboard>();
 }
 
 void windowCreated(Engine& engine) {

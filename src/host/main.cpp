@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 #include "app/EngineRegistry.h"
 #include "host/HostPlugins.h"
+#include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELLARO_VERSION));
     // The overlay only ever hides, so closing the main window ends the run.
     QApplication::setQuitOnLastWindowClosed(true);
+    AppTheme::dark().apply(app);
 
     EngineRegistry registry({hostPlugins::registerPlugins, hostPlugins::windowCreated,
                              [](const QString& sentence) {

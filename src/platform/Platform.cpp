@@ -2,6 +2,8 @@
 
 #include "platform/AssetStore.h"
 #include "platform/BoxStore.h"
+#include "platform/Clipboard.h"
+#include "platform/FilePicker.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalHotkeys.h"

@@ -6,6 +6,8 @@
 
 class AssetStore;
 class BoxStore;
+class Clipboard;
+class FilePicker;
 class Environment;
 class FileSystem;
 class GlobalHotkeys;
@@ -26,9 +28,11 @@ struct Platform {
 
     // Registered by the host, in this order.
     std::unique_ptr<MultiWindowService> multiWindow;
+    std::unique_ptr<FilePicker> filePicker;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<ScreenInfo> screen;
     std::unique_ptr<WindowManager> windowManager;
+    std::unique_ptr<Clipboard> clipboard;
 
     // Made by the library.
     std::unique_ptr<Environment> environment;

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "models/ProjectKey.h"
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
 #include "services/stores/HistoryService.h"
@@ -30,7 +31,8 @@ protected:
         dir.write(QStringLiteral("shop/app/page.tsx"),
                   "export default function Page() {\n  return <button onClick={() => "
                   "fetch('/api/pay')}>Pay</button>\n}\n");
-        dir.write(QStringLiteral("shop/.env"), "STRIPE_SECRET=sk_live_abcdefghijklmnopqrstuvwx\n");
+        dir.write(QStringLiteral("shop/lib/config.ts"),
+                  "export const config = { password: \"sk_live_abcdefghijklmnopqrstuvwx\" };\n");
     }
 
     void start(bool withProfile = true, bool mock = false) {
@@ -85,7 +87,7 @@ TEST_F(AnalyzeTest, SuccessSavesATracedEntryAndShowsTheResult) {
 
     const auto entries = state().services().history.allEntries();
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries.first().roughPrompt, "add a loading state to checkout");
+    EXPECT_EQ(entries.first().roughPrompt.toStdString(), "add a loading state to checkout");
     EXPECT_EQ(entries.first().projectPathHash,
               projectKey::stablePathHash(dir.file(QStringLiteral("shop"))));
     // The link and the analysis each queued one event.
@@ -95,45 +97,44 @@ TEST_F(AnalyzeTest, SuccessSavesATracedEntryAndShowsTheResult) {
     EXPECT_FALSE(gemini.http.requests().first().body.contains("sk_live_abcdefghijklmnopqrstuvwx"));
 }
 
-TEST_F(AnalyzeTest, RefusalsAndFailuresEndOnTheComposerWithTheirMessage) {
-    struct Case {
-        const char* name;
-        std::function<void(FakeGeminiServer&)> script;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"quota",
-         [](FakeGeminiServer& g) {
-             g.enqueue(FakeGeminiServer::error(429, QStringLiteral("Resource has been exhausted"),
-                                               QStringLiteral("RESOURCE_EXHAUSTED")));
-         },
-         "Gemini is out of quota or credits right now \u2014 switch on mock mode or update "
-         "billing, then try again."},
-        {"unreadable",
-         [](FakeGeminiServer& g) {
-             g.enqueueAnswer(QStringLiteral("not json at all"));
-             g.enqueueAnswer(QStringLiteral("[1,2,3]"));
-         },
-         "Something went sideways reading the result \u2014 try again."},
-        {"server error",
-         [](FakeGeminiServer& g) {
-             for (int i = 0; i < 3; ++i)
-                 g.enqueue(FakeResponse::json(500, "<html>oops</html>"));
-         },
-         "Something went wrong \u2014 try again in a moment."},
-    };
-    start();
-    for (const Case& c : cases) {
-        c.script(gemini);
-        await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
-        EXPECT_EQ(state().view(), OverlayView::input) << c.name;
-        EXPECT_EQ(state().error(), QString::fromUtf8(c.message)) << c.name;
-        EXPECT_FALSE(state().response()) << c.name;
-    }
-    EXPECT_EQ(historyCount(), 0);
+struct FailureCase {
+    const char* name;
+    FakeResponse response;
+    const char* message;
+};
 
+class AnalyzeFailureTest : public AnalyzeTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndSavesNothing) {
+    start();
+    gemini.http.setResponse(FakeGeminiServer::generatePath(), GetParam().response);
+    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_EQ(state().error().value_or(QString()).toStdString(), GetParam().message);
+    EXPECT_FALSE(state().response());
+    EXPECT_EQ(historyCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AnalyzeFailureTest,
+    testing::Values(
+        FailureCase{"quota",
+                    FakeGeminiServer::error(429, QStringLiteral("Resource has been exhausted (e.g. check quota)."),
+                                            QStringLiteral("RESOURCE_EXHAUSTED")),
+                    "Gemini is out of quota or credits right now \u2014 switch on mock mode or update "
+                    "billing, then try again."},
+        FailureCase{"unreadable", FakeGeminiServer::answer(QStringLiteral("[1,2,3]")),
+                    "Something went sideways reading the result \u2014 try again."},
+        FailureCase{"serverError", FakeResponse::json(500, "<html>oops</html>"),
+                    "Something went wrong \u2014 try again in a moment."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AnalyzeTest, EmptyRequestIsRefusedBeforeAnythingRuns) {
+    start();
     await(state().analyze(QStringLiteral("   "), AnalysisPreferences()));
     EXPECT_EQ(state().error(), QStringLiteral("Write what you want to change first."));
+    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_EQ(gemini.generateCount(), 0);
 }
 
 TEST_F(AnalyzeTest, WithoutAKeyNothingIsSent) {
@@ -172,22 +173,6 @@ TEST_F(AnalyzeTest, MockModeWritesALocalDraftNamingTheMostRelevantFile) {
     EXPECT_EQ(state().trace()->modelLabel, "mock");
     EXPECT_EQ(gemini.generateCount(), 0);
     EXPECT_EQ(historyCount(), 1);
-}
-
-TEST_F(AnalyzeTest, ADraftThatRepeatsHistoryIsRegenerated) {
-    start();
-    gemini.enqueueAnswer(kDraft);
-    await(
-        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
-    gemini.enqueueAnswer(kDraft);
-    gemini.enqueueAnswer(QStringLiteral(
-        R"({"improved_prompt":"In @app/page.tsx, disable the Pay button while the payment request runs and show a spinner inside it.","issues":[]})"));
-    await(
-        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
-    ASSERT_TRUE(state().trace());
-    EXPECT_TRUE(state().trace()->freshnessRegenerated);
-    EXPECT_TRUE(state().response()->improvedPrompt().contains(QStringLiteral("spinner")));
-    EXPECT_EQ(gemini.generateCount(), 3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "features/overlay/LabeledToggle.h"
 #include "features/overlay/ProjectBriefBar.h"
 #include "features/overlay/PromptInput.h"
+#include "overlay/IconButton.h"
 
 #include <QTest>
 

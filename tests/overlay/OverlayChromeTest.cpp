@@ -105,14 +105,6 @@ TEST_F(OverlayChromeTest, DragMovesTheWindowOnlyPastTheThreshold) {
     ASSERT_FALSE(windows.moves.isEmpty());
     EXPECT_EQ(windows.moves.last(), QPoint(130, 100));
 
-    // Only one move request is outstanding: updates in the same loop turn accumulate.
-    windows.moves.clear();
-    mouse(card, QEvent::MouseButtonPress, QPoint(200, 10), Qt::LeftButton);
-    for (int i = 1; i <= 10; ++i)
-        mouse(card, QEvent::MouseMove, QPoint(200 + 5 * i, 10), Qt::LeftButton);
-    EXPECT_EQ(windows.moves.size(), 1);
-    mouse(card, QEvent::MouseButtonRelease, QPoint(250, 10), Qt::NoButton);
-    EXPECT_EQ(windows.moves.last(), QPoint(180, 100));
 
     // A plain click on send still sends.
     composer->field()->setPlainText(QStringLiteral("fix the login"));

@@ -2,6 +2,9 @@
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "features/overlay/ComposerField.h"
+#include "overlay/IconButton.h"
+#include "overlay/PaintedText.h"
 #include "platform/Platform.h"
 
 #include "FakeClipboard.h"
@@ -9,6 +12,8 @@
 #include "FakeWindowManager.h"
 #include "MemoryBoxStore.h"
 #include "TestSupport.h"
+
+#include <QLayout>
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,10 @@
 #include "features/overlay/QualityCard.h"
 #include "features/overlay/ResultsView.h"
 #include "features/overlay/TraceCard.h"
+#include "overlay/PaintedText.h"
 
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -37,7 +39,7 @@ ResultsView::Inputs resultInputs(int* copies, int* edits) {
     in.onCopy = [copies] { ++*copies; };
     in.onEdit = [edits] { ++*edits; };
     in.trace = sampleTrace(9, 1, true);
-    in.auditReport = ProjectAuditReport({});
+    in.auditReport = ProjectAuditReport();
     in.qualityReport = ResponseQualityReport({QStringLiteral("Names real files")}, {}, {});
     in.verificationStatus = VerificationStatus::verified;
     return in;

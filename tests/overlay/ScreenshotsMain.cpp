@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "features/overlay/AdvancedControls.h"
+#include "features/overlay/ComposerField.h"
 #include "features/overlay/LoadingView.h"
 #include "features/overlay/PromptInput.h"
 #include "features/overlay/ResultsView.h"

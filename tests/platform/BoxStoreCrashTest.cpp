@@ -37,7 +37,9 @@ TEST(BoxStoreCrash, KilledWriterLosesNoAcknowledgedWrite) {
         QProcess writer;
         writer.start(QStringLiteral(BOX_WRITER_PATH), {dir.path()});
         ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(50 + QRandomGenerator::global()->bounded(250));
+        // Killed at a random moment once it is writing (a loaded machine may start it slowly).
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(250));
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();
         for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))

@@ -61,7 +61,7 @@ void ComposerField::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
         event->accept();
-        emit sendRequested();
+        Q_EMIT sendRequested();
         return;
     }
     QTextEdit::keyPressEvent(event);

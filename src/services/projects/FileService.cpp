@@ -162,14 +162,25 @@ LoadedProject FileService::loadProjectSnapshotNow(const QString& projectPath, co
     return buildFromRaw(stored);
 }
 
+namespace {
+
+// Starts the walk on a worker thread. Kept out of the coroutine: this compiler destroys the
+// captures of a lambda built inside a coroutine body twice.
+QFuture<LoadedProject> startLoad(QString projectPath, QString query,
+                                 std::shared_ptr<const FileSystem> fs) {
+    return QtConcurrent::run([projectPath = std::move(projectPath), query = std::move(query),
+                              fs = std::move(fs)] {
+        return FileService::loadProjectSnapshotNow(projectPath, query, *fs);
+    });
+}
+
+} // namespace
+
 QCoro::Task<LoadedProject> FileService::loadProjectSnapshot(QString projectPath, QString query,
                                                             std::shared_ptr<const FileSystem> fs) {
     if (!fs)
         fs = LocalFileSystem::shared();
-    // The future is a named local: temporaries inside a co_await expression are not safe
-    // with this compiler's coroutines.
-    QFuture<LoadedProject> future = QtConcurrent::run(
-        [projectPath, query, fs] { return loadProjectSnapshotNow(projectPath, query, *fs); });
+    QFuture<LoadedProject> future = startLoad(projectPath, query, fs);
     LoadedProject result = co_await future;
     co_return result;
 }
