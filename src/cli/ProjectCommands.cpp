@@ -1,5 +1,7 @@
 #include "cli/ProjectCommands.h"
 
+#include "core/Async.h"
+
 #include "core/Json.h"
 #include "models/ProjectContext.h"
 #include "platform/BoxStore.h"
@@ -23,29 +25,8 @@
 
 namespace {
 
-// Runs a task to its end on a local event loop (the CLI has no other work to interleave) and
-// rethrows its failure.
 template <typename T> T run(QCoro::Task<T> task) {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* e, bool* d,
-                     QEventLoop* l) -> QCoro::Task<> {
-        try {
-            v->emplace(co_await std::move(t));
-        } catch (...) {
-            *e = std::current_exception();
-        }
-        *d = true;
-        l->quit();
-    };
-    auto started = runner(std::move(task), &value, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
+    return async::runToEnd(std::move(task));
 }
 
 void printJson(CliContext& c, const Json& value) {
