@@ -118,11 +118,13 @@ TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndSavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, AnalyzeFailureTest,
     testing::Values(
-        FailureCase{"quota",
-                    FakeGeminiServer::error(429, QStringLiteral("Resource has been exhausted (e.g. check quota)."),
-                                            QStringLiteral("RESOURCE_EXHAUSTED")),
-                    "Gemini is out of quota or credits right now \u2014 switch on mock mode or update "
-                    "billing, then try again."},
+        FailureCase{
+            "quota",
+            FakeGeminiServer::error(
+                429, QStringLiteral("Resource has been exhausted (e.g. check quota)."),
+                QStringLiteral("RESOURCE_EXHAUSTED")),
+            "Gemini is out of quota or credits right now \u2014 switch on mock mode or update "
+            "billing, then try again."},
         FailureCase{"unreadable", FakeGeminiServer::answer(QStringLiteral("[1,2,3]")),
                     "Something went sideways reading the result \u2014 try again."},
         FailureCase{"serverError", FakeResponse::json(500, "<html>oops</html>"),
@@ -173,6 +175,24 @@ TEST_F(AnalyzeTest, MockModeWritesALocalDraftNamingTheMostRelevantFile) {
     EXPECT_EQ(state().trace()->modelLabel, "mock");
     EXPECT_EQ(gemini.generateCount(), 0);
     EXPECT_EQ(historyCount(), 1);
+}
+
+TEST_F(AnalyzeTest, ADraftThatRepeatsHistoryIsRegenerated) {
+    start();
+    gemini.http.setResponse(FakeGeminiServer::generatePath(), FakeGeminiServer::answer(kDraft));
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    ASSERT_TRUE(state().response());
+    gemini.http.setResponse(FakeGeminiServer::generatePath(), FakeGeminiServer::answer(kDraft));
+    gemini.enqueueAnswer(QStringLiteral(
+        R"({"improved_prompt":"In @app/page.tsx, disable the Pay button while the payment request runs and show a spinner inside it.","issues":[]})"));
+    // A different request answered with the very same draft as before is stale.
+    await(state().analyze(QStringLiteral("make the pay button readable for screen readers"),
+                          AnalysisPreferences()));
+    ASSERT_TRUE(state().trace()) << state().error().value_or(QString()).toStdString();
+    EXPECT_TRUE(state().trace()->freshnessRegenerated);
+    EXPECT_TRUE(state().response()->improvedPrompt().contains(QStringLiteral("spinner")));
+    EXPECT_EQ(gemini.generateCount(), 3);
 }
 
 } // namespace
