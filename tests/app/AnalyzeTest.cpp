@@ -5,6 +5,7 @@
 #include "platform/SqliteBoxStore.h"
 #include "services/stores/HistoryService.h"
 
+#include "FakeAzureServer.h"
 #include "FakeGeminiServer.h"
 #include "TestSupport.h"
 
@@ -194,5 +195,58 @@ TEST_F(AnalyzeTest, ADraftThatRepeatsHistoryIsRegenerated) {
     EXPECT_TRUE(state().response()->improvedPrompt().contains(QStringLiteral("spinner")));
     EXPECT_EQ(gemini.generateCount(), 3);
 }
+
+struct VerificationCase {
+    const char* name;
+    std::optional<FakeResponse> verdict; // none: the verifier is not configured
+    VerificationStatus expected;
+    bool corrected;
+};
+
+class AnalyzeVerificationTest : public AnalyzeTest,
+                                public testing::WithParamInterface<VerificationCase> {};
+
+TEST_P(AnalyzeVerificationTest, TheSecondPassDecidesTheStatus) {
+    testing_support::FakeAzureServer azure;
+    ASSERT_TRUE(azure.start());
+    if (GetParam().verdict) {
+        platform.config.azureOpenAiEndpoint = azure.endpoint();
+        platform.config.azureOpenAiApiKey = QStringLiteral("azure-key");
+        azure.http.setResponse(testing_support::FakeAzureServer::chatPath(), *GetParam().verdict);
+    }
+    start();
+    gemini.enqueueAnswer(kDraft);
+    gemini.enqueueAnswer(QStringLiteral(
+        R"({"improved_prompt":"In @app/page.tsx, add a loading state to the Pay button only; name no other file.","issues":[]})"));
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    ASSERT_TRUE(state().response()) << state().error().value_or(QString()).toStdString();
+    EXPECT_EQ(state().verificationStatus(), GetParam().expected);
+    EXPECT_EQ(state().response()->improvedPrompt().contains(QStringLiteral("name no other file")),
+              GetParam().corrected);
+    EXPECT_EQ(state().trace()->verificationStatus, verificationStatus::name(GetParam().expected));
+    EXPECT_EQ(azure.chatCount() > 0, GetParam().verdict.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, AnalyzeVerificationTest,
+    testing::Values(
+        VerificationCase{"skipped", std::nullopt, VerificationStatus::skipped, false},
+        VerificationCase{
+            "verified",
+            testing_support::FakeAzureServer::answer(QStringLiteral(R"({"passed":true})")),
+            VerificationStatus::verified, false},
+        VerificationCase{
+            "corrected",
+            testing_support::FakeAzureServer::answer(QStringLiteral(
+                R"({"passed":false,"correction_instruction":"Name only the file that changes."})")),
+            VerificationStatus::corrected, true},
+        VerificationCase{"unavailable",
+                         testing_support::FakeAzureServer::error(
+                             500, QStringLiteral("InternalServerError"), QStringLiteral("boom")),
+                         VerificationStatus::unavailable, false}),
+    [](const testing::TestParamInfo<VerificationCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
