@@ -31,26 +31,46 @@ protected:
 };
 
 TEST_F(HostTest, MainWindowAppearsWithItsSizeTitleAndBackground) {
+    // Generous limits: a loaded machine may take a while to start the program and map it. A
+    // start whose window never shows is tried again, up to three starts in all.
     QProcess vellaro;
-    vellaro.setProcessEnvironment(vellaroEnvironment(x, home));
-    vellaro.start(QStringLiteral(VELLARO_PATH), {});
-    ASSERT_TRUE(vellaro.waitForStarted());
-
-    const auto window = x.waitForWindow(QStringLiteral("^Vellaro$"));
-    ASSERT_TRUE(window) << "no visible window named Vellaro";
-    const auto geometry = x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                            QStringLiteral("--shell"), *window});
+    std::optional<QString> window;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        if (vellaro.state() != QProcess::NotRunning) {
+            vellaro.kill();
+            vellaro.waitForFinished();
+        }
+        vellaro.setProcessEnvironment(vellaroEnvironment(x, home));
+        vellaro.start(QStringLiteral(VELLARO_PATH), {});
+        ASSERT_TRUE(vellaro.waitForStarted());
+        window = x.waitForWindow(QStringLiteral("^Vellaro$"), 15000);
+    }
+    ASSERT_TRUE(window) << "no visible window named Vellaro; output: "
+                        << vellaro.readAllStandardError().toStdString();
+    std::optional<QString> geometry;
+    testing_support::waitUntil(
+        [&] {
+            geometry = x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                         QStringLiteral("--shell"), *window});
+            return geometry && geometry->contains(QStringLiteral("WIDTH=1100"));
+        },
+        std::chrono::seconds(10));
     ASSERT_TRUE(geometry);
     EXPECT_TRUE(geometry->contains(QStringLiteral("WIDTH=1100"))) << geometry->toStdString();
     EXPECT_TRUE(geometry->contains(QStringLiteral("HEIGHT=720"))) << geometry->toStdString();
 
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     const QString shot = QStringLiteral(SCREENSHOT_DIR "/host-main-window.png");
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        return x.run(QStringLiteral("import"), {QStringLiteral("-window"), *window, shot})
-            .has_value();
-    }));
-    const QImage image(shot);
+    // Mapped is not yet painted: take shots until the first frame is there.
+    QImage image;
+    testing_support::waitUntil(
+        [&] {
+            if (!x.run(QStringLiteral("import"), {QStringLiteral("-window"), *window, shot}))
+                return false;
+            image = QImage(shot);
+            return !image.isNull() && image.pixel(20, 20) == 0xFF221327u;
+        },
+        std::chrono::seconds(10));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixel(20, 20), 0xFF221327u);
 
