@@ -1,5 +1,7 @@
 #include "models/ProjectAuditIssue.h"
 
+#include "core/EnumNames.h"
+
 #include <array>
 #include <utility>
 
@@ -8,32 +10,23 @@ namespace {
 constexpr std::array kSeverityNames{"info", "warning", "high"};
 constexpr std::array kCategoryNames{"security", "bug", "accessibility", "responsive"};
 
-template <typename E, std::size_t N>
-E fromNameIn(const std::array<const char*, N>& names, const QString& name, E fallback) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name == QLatin1String(names[i]))
-            return E(i);
-    }
-    return fallback;
-}
-
 } // namespace
 
 namespace projectAuditSeverity {
 QString name(ProjectAuditSeverity v) {
-    return QString::fromLatin1(kSeverityNames[std::size_t(v)]);
+    return enumNames::name(kSeverityNames, v);
 }
 ProjectAuditSeverity fromName(const QString& name) {
-    return fromNameIn(kSeverityNames, name, ProjectAuditSeverity::info);
+    return enumNames::fromName(kSeverityNames, name, ProjectAuditSeverity::info);
 }
 } // namespace projectAuditSeverity
 
 namespace projectAuditCategory {
 QString name(ProjectAuditCategory v) {
-    return QString::fromLatin1(kCategoryNames[std::size_t(v)]);
+    return enumNames::name(kCategoryNames, v);
 }
 ProjectAuditCategory fromName(const QString& name) {
-    return fromNameIn(kCategoryNames, name, ProjectAuditCategory::bug);
+    return enumNames::fromName(kCategoryNames, name, ProjectAuditCategory::bug);
 }
 } // namespace projectAuditCategory
 

@@ -1,5 +1,7 @@
 #include "models/SyncOutboxEvent.h"
 
+#include "core/EnumNames.h"
+
 #include <array>
 #include <utility>
 
@@ -7,15 +9,6 @@ namespace {
 
 constexpr std::array kTypeNames{"analysisCreated", "projectLinked"};
 constexpr std::array kStatusNames{"pending", "flushed", "failed"};
-
-template <typename E, std::size_t N>
-E fromNameIn(const std::array<const char*, N>& names, const QString& name, E fallback) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name == QLatin1String(names[i]))
-            return E(i);
-    }
-    return fallback;
-}
 
 std::optional<LocalDateTime> dateAt(const Json& map, const char* key) {
     const auto text = json::string(map, key);
@@ -38,19 +31,19 @@ bool isPlain(const Json& value) {
 
 namespace syncEventType {
 QString name(SyncEventType v) {
-    return QString::fromLatin1(kTypeNames[std::size_t(v)]);
+    return enumNames::name(kTypeNames, v);
 }
 SyncEventType fromName(const QString& name) {
-    return fromNameIn(kTypeNames, name, SyncEventType::analysisCreated);
+    return enumNames::fromName(kTypeNames, name, SyncEventType::analysisCreated);
 }
 } // namespace syncEventType
 
 namespace syncEventStatus {
 QString name(SyncEventStatus v) {
-    return QString::fromLatin1(kStatusNames[std::size_t(v)]);
+    return enumNames::name(kStatusNames, v);
 }
 SyncEventStatus fromName(const QString& name) {
-    return fromNameIn(kStatusNames, name, SyncEventStatus::pending);
+    return enumNames::fromName(kStatusNames, name, SyncEventStatus::pending);
 }
 } // namespace syncEventStatus
 
