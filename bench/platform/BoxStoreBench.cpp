@@ -24,8 +24,10 @@ void BM_PutSmallMap(benchmark::State& state) {
     Store s;
     Box box = s.store->box(QStringLiteral("project_contexts"));
     qint64 i = 0;
-    for (auto _ : state)
-        box.put(QStringLiteral("key%1").arg(i++ % 100), smallMap(i));
+    for (auto _ : state) {
+        box.put(QStringLiteral("key%1").arg(i % 100), smallMap(i));
+        ++i;
+    }
 }
 BENCHMARK(BM_PutSmallMap)->Unit(benchmark::kMicrosecond);
 

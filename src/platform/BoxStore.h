@@ -44,6 +44,14 @@ public:
     virtual bool contains(const QString& box, const BoxKey& key) = 0;
     // Replaces the whole content of a box in one step: a crash leaves the old or the new.
     virtual void rewrite(const QString& box, const QList<BoxEntry>& entries) = 0;
+    // The entries whose value is a map holding `text` under `field`, in key order; a missing
+    // or non-text field reads as the empty text. Lets a caller find its records without
+    // decoding the rest of the box.
+    virtual QList<BoxEntry> entriesWithText(const QString& box, const QString& field,
+                                            const QString& text) = 0;
+    // Removes `removed` and stores `added` under the next integer keys, in one step.
+    virtual void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
+                              const QList<Json>& added) = 0;
 };
 
 // A handle on one box of a store; cheap to copy.
@@ -67,6 +75,12 @@ public:
     QList<BoxKey> keys() const;
     QList<Json> values() const;
     void rewrite(const QList<BoxEntry>& entries) const { m_store->rewrite(m_name, entries); }
+    QList<BoxEntry> entriesWithText(const QString& field, const QString& text) const {
+        return m_store->entriesWithText(m_name, field, text);
+    }
+    void removeAndAdd(const QList<BoxKey>& removed, const QList<Json>& added) const {
+        m_store->removeAndAdd(m_name, removed, added);
+    }
 
 private:
     BoxStore* m_store = nullptr;

@@ -225,6 +225,39 @@ bool SqliteBoxStore::contains(const QString& box, const BoxKey& key) {
     return get(box, key).has_value();
 }
 
+QList<BoxEntry> SqliteBoxStore::entriesWithText(const QString& box, const QString& field,
+                                                const QString& text) {
+    // CASE guarantees json_valid runs first: a damaged row must not fail the whole query.
+    Statement s = prepare(
+        "SELECT key, value FROM box_entries WHERE box = ?1 AND CASE WHEN json_valid(value) AND "
+        "json_type(value) = 'object' THEN (CASE WHEN json_type(value, ?2) = 'text' THEN "
+        "json_extract(value, ?2) ELSE '' END) = ?3 ELSE 0 END ORDER BY key");
+    const QString path = QStringLiteral("$.\"%1\"").arg(field);
+    s.text(1, box).text(2, path).text(3, text);
+    QList<BoxEntry> out;
+    while (s.step()) {
+        BoxKey key = readKey(s.raw(), 0);
+        if (std::optional<Json> value = decode(box, key, s.raw(), 1))
+            out.append({std::move(key), std::move(*value)});
+    }
+    return out;
+}
+
+void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,
+                                  const QList<Json>& added) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        for (const BoxKey& key : removed)
+            remove(box, key);
+        for (const Json& value : added)
+            add(box, value);
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 void SqliteBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
     exec("BEGIN IMMEDIATE");
     try {

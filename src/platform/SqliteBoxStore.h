@@ -34,6 +34,10 @@ public:
     QList<BoxEntry> entries(const QString& box) override;
     bool contains(const QString& box, const BoxKey& key) override;
     void rewrite(const QString& box, const QList<BoxEntry>& entries) override;
+    QList<BoxEntry> entriesWithText(const QString& box, const QString& field,
+                                    const QString& text) override;
+    void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
+                      const QList<Json>& added) override;
 
 private:
     class Statement;

@@ -55,10 +55,15 @@ TEST_F(HistoryTest, KeepsTheFiveNewestPerProject) {
     EXPECT_EQ(roughs(service.recentFor("b")), (QStringList{"request 100", "request 101"}));
     EXPECT_EQ(roughs(service.allEntries()).first(), "request 101");
     EXPECT_EQ(service.allEntries().size(), 7);
-    // The box holds the other projects first, then the current one oldest to newest.
+    // Only the capped entry left the box; the newest was stored last.
     EXPECT_EQ(roughs(HiveHistoryStore(box("prompt_history")).all()),
-              (QStringList{"request 100", "request 101", "request 2", "request 3", "request 4",
-                           "request 5", "request 6"}));
+              (QStringList{"request 100", "request 5", "request 4", "request 2", "request 3",
+                           "request 101", "request 6"}));
+
+    // An entry older than the five kept ones still goes in, the oldest stored one goes out.
+    service.add(entry("a", 0));
+    EXPECT_EQ(roughs(service.allFor("a")),
+              (QStringList{"request 0", "request 3", "request 4", "request 5", "request 6"}));
 }
 
 TEST_F(HistoryTest, RekeysLegacyEntriesAndLeavesEqualHashesAlone) {

@@ -91,6 +91,35 @@ TEST(SqliteBoxStore, UndecodableRowCountsAsAbsent) {
     EXPECT_EQ(box.keys(), QList<BoxKey>{QStringLiteral("good")});
 }
 
+TEST(SqliteBoxStore, FindsEntriesByATextFieldPastDamagedRows) {
+    TempDir dir;
+    auto store = openStore(dir.path());
+    Box box = store->box(QStringLiteral("history"));
+    box.add(Json{{"project", "a"}, {"n", 1}});
+    box.add(Json{{"project", "b"}, {"n", 2}});
+    box.add(Json{{"n", 3}});                 // missing field reads as ""
+    box.add(Json{{"project", 7}, {"n", 4}}); // not a text: ""
+    box.add(Json::array({"project", "a"}));  // not a map: never matches
+    box.add(Json{{"project", "a"}, {"n", 5}});
+    writeRawRow(store->filePath(), "history", "bad", "{not json");
+    store->box(QStringLiteral("other")).add(Json{{"project", "a"}});
+
+    const auto numbers = [&](const char* text) {
+        QList<int> out;
+        for (const auto& [key, value] :
+             box.entriesWithText(QStringLiteral("project"), QLatin1String(text)))
+            out << value["n"].get<int>();
+        return out;
+    };
+    EXPECT_EQ(numbers("a"), (QList<int>{1, 5}));
+    EXPECT_EQ(numbers(""), (QList<int>{3, 4}));
+    EXPECT_TRUE(numbers("c").isEmpty());
+
+    box.removeAndAdd({qint64(0), qint64(1)}, {Json{{"project", "a"}, {"n", 6}}});
+    EXPECT_EQ(numbers("a"), (QList<int>{5, 6}));
+    EXPECT_EQ(std::get<qint64>(box.keys().last()), 6);
+}
+
 TEST(SqliteBoxStore, ReportsWhatCannotBeOpenedAndOverwritesNothing) {
     TempDir dir;
     // A file that is not a database stays as it was.

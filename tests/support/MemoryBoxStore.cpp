@@ -9,7 +9,6 @@ std::optional<Json> MemoryBoxStore::get(const QString& box, const BoxKey& key) {
 }
 
 void MemoryBoxStore::put(const QString& box, const BoxKey& key, const Json& value) {
-    ++m_writes;
     m_boxes[box][key] = value;
 }
 
@@ -23,12 +22,10 @@ qint64 MemoryBoxStore::add(const QString& box, const Json& value) {
 }
 
 void MemoryBoxStore::remove(const QString& box, const BoxKey& key) {
-    ++m_writes;
     m_boxes[box].erase(key);
 }
 
 void MemoryBoxStore::clear(const QString& box) {
-    ++m_writes;
     m_boxes[box].clear();
 }
 
@@ -44,9 +41,33 @@ bool MemoryBoxStore::contains(const QString& box, const BoxKey& key) {
 }
 
 void MemoryBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
-    ++m_writes;
     auto& b = m_boxes[box];
     b.clear();
     for (const auto& [key, value] : entries)
         b[key] = value;
+}
+
+QList<BoxEntry> MemoryBoxStore::entriesWithText(const QString& box, const QString& field,
+                                                const QString& text) {
+    const std::string name = field.toStdString();
+    const std::string wanted = text.toStdString();
+    QList<BoxEntry> out;
+    for (const auto& [key, value] : m_boxes[box]) {
+        if (!value.is_object())
+            continue;
+        const auto it = value.find(name);
+        const std::string found =
+            it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
+        if (found == wanted)
+            out.append({key, value});
+    }
+    return out;
+}
+
+void MemoryBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,
+                                  const QList<Json>& added) {
+    for (const BoxKey& key : removed)
+        m_boxes[box].erase(key);
+    for (const Json& value : added)
+        add(box, value);
 }

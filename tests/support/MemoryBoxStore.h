@@ -16,10 +16,11 @@ public:
     QList<BoxEntry> entries(const QString& box) override;
     bool contains(const QString& box, const BoxKey& key) override;
     void rewrite(const QString& box, const QList<BoxEntry>& entries) override;
-
-    int writes() const { return m_writes; }
+    QList<BoxEntry> entriesWithText(const QString& box, const QString& field,
+                                    const QString& text) override;
+    void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
+                      const QList<Json>& added) override;
 
 private:
     QMap<QString, std::map<BoxKey, Json>> m_boxes;
-    int m_writes = 0;
 };

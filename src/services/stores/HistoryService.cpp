@@ -14,26 +14,18 @@ void sortOldestFirst(QList<PromptHistoryEntry>& entries) {
 } // namespace
 
 void HistoryService::add(const PromptHistoryEntry& entry) {
-    // Other projects' entries pass through as stored: only this project's are read as records.
-    const std::string hash = json::toStd(entry.projectPathHash);
-    QList<Json> others;
-    QList<PromptHistoryEntry> project;
-    const LocalDateTime now = LocalDateTime::now();
-    for (Json& map : m_store.allMaps()) {
-        const auto it = map.find("projectPathHash");
-        const bool same = it != map.end() && it->is_string() ? *it == hash : hash.empty();
-        if (same)
-            project.append(PromptHistoryEntry::fromMap(map, now));
-        else
-            others.append(std::move(map));
-    }
-    sortOldestFirst(project);
-    project.append(entry);
-    while (project.size() > kPerProject)
-        project.removeFirst();
-    for (const PromptHistoryEntry& e : project)
-        others.append(e.toMap());
-    m_store.putMaps(others);
+    // Only this project's entries are read. The cap drops its oldest; the new entry goes after
+    // every other one. Readers order by timestamp, so the other projects stay as they are
+    // instead of being decoded and rewritten on every analysis.
+    auto project = m_store.allOf(entry.projectPathHash);
+    std::stable_sort(project.begin(), project.end(), [](const auto& a, const auto& b) {
+        return a.second.timestamp < b.second.timestamp;
+    });
+    QList<BoxKey> removed;
+    qsizetype kept = project.size() + 1;
+    for (auto it = project.cbegin(); kept > kPerProject; ++it, --kept)
+        removed.append(it->first);
+    m_store.replace(removed, {entry});
 }
 
 QList<PromptHistoryEntry> HistoryService::allFor(const QString& projectPathHash) const {

@@ -10,27 +10,30 @@ QList<PromptHistoryEntry> HiveHistoryStore::all() const {
 }
 
 void HiveHistoryStore::put(const QList<PromptHistoryEntry>& entries) const {
-    QList<Json> maps;
-    maps.reserve(entries.size());
+    // One atomic rewrite: a crash leaves the old history or the new one, never half of it.
+    QList<BoxEntry> rows;
+    rows.reserve(entries.size());
+    qint64 key = 0;
     for (const PromptHistoryEntry& e : entries)
-        maps.append(e.toMap());
-    putMaps(maps);
+        rows.append({BoxKey(key++), e.toMap()});
+    m_box.rewrite(rows);
 }
 
-QList<Json> HiveHistoryStore::allMaps() const {
-    QList<Json> out;
-    for (Json& value : m_box.values())
-        if (value.is_object())
-            out.append(std::move(value));
+QList<std::pair<BoxKey, PromptHistoryEntry>>
+HiveHistoryStore::allOf(const QString& projectPathHash) const {
+    QList<std::pair<BoxKey, PromptHistoryEntry>> out;
+    const LocalDateTime now = LocalDateTime::now();
+    for (const auto& [key, value] :
+         m_box.entriesWithText(QStringLiteral("projectPathHash"), projectPathHash))
+        out.append({key, PromptHistoryEntry::fromMap(value, now)});
     return out;
 }
 
-void HiveHistoryStore::putMaps(const QList<Json>& maps) const {
-    // One atomic rewrite: a crash leaves the old history or the new one, never half of it.
-    QList<BoxEntry> rows;
-    rows.reserve(maps.size());
-    qint64 key = 0;
-    for (const Json& map : maps)
-        rows.append({BoxKey(key++), map});
-    m_box.rewrite(rows);
+void HiveHistoryStore::replace(const QList<BoxKey>& removed,
+                               const QList<PromptHistoryEntry>& added) const {
+    QList<Json> maps;
+    maps.reserve(added.size());
+    for (const PromptHistoryEntry& e : added)
+        maps.append(e.toMap());
+    m_box.removeAndAdd(removed, maps);
 }

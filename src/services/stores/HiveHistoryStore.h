@@ -16,9 +16,10 @@ public:
     // Replaces the whole box with the list, in one transaction.
     void put(const QList<PromptHistoryEntry>& entries) const;
 
-    // The same on map forms, for rewrites that leave most entries untouched.
-    QList<Json> allMaps() const;
-    void putMaps(const QList<Json>& maps) const;
+    // One project's entries with their keys, without decoding the other projects'.
+    QList<std::pair<BoxKey, PromptHistoryEntry>> allOf(const QString& projectPathHash) const;
+    // Drops `removed` and appends `added` after every other entry, in one transaction.
+    void replace(const QList<BoxKey>& removed, const QList<PromptHistoryEntry>& added) const;
 
 private:
     Box m_box;
