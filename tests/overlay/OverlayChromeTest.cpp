@@ -105,6 +105,18 @@ TEST_F(OverlayChromeTest, DragMovesTheWindowOnlyPastTheThreshold) {
     ASSERT_FALSE(windows.moves.isEmpty());
     EXPECT_EQ(windows.moves.last(), QPoint(130, 100));
 
+    // Moves arriving while a request is outstanding only add up; release applies the sum.
+    testing_support::drainEvents();
+    windows.moves.clear();
+    mouse(card, QEvent::MouseButtonPress, QPoint(200, 10), Qt::LeftButton);
+    for (int x = 212; x <= 260; x += 4)
+        mouse(card, QEvent::MouseMove, QPoint(x, 10), Qt::LeftButton);
+    EXPECT_EQ(windows.moves.size(), 1);
+    testing_support::drainEvents();
+    mouse(card, QEvent::MouseMove, QPoint(270, 10), Qt::LeftButton);
+    EXPECT_EQ(windows.moves.size(), 2);
+    mouse(card, QEvent::MouseButtonRelease, QPoint(270, 10), Qt::NoButton);
+    EXPECT_EQ(windows.moves.last(), QPoint(200, 100));
 
     // A plain click on send still sends.
     composer->field()->setPlainText(QStringLiteral("fix the login"));
