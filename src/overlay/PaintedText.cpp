@@ -23,12 +23,14 @@ void PaintedText::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
+    forgetLayout();
     updateGeometry();
     update();
 }
 
 void PaintedText::setStyle(const TextStyle& style) {
     m_style = style;
+    forgetLayout();
     updateGeometry();
     update();
 }
@@ -65,12 +67,26 @@ QStringList PaintedText::layoutLines(const QString& text, const TextStyle& style
 }
 
 QStringList PaintedText::linesFor(int width) const {
-    return layoutLines(m_text, m_style, width, m_maxLines);
+    // Layouts probe the height at a few widths per pass and paint asks again: shaping the
+    // text once per width is enough.
+    const auto cached = m_linesByWidth.constFind(width);
+    if (cached != m_linesByWidth.cend())
+        return *cached;
+    if (m_linesByWidth.size() >= kCachedWidths)
+        m_linesByWidth.clear();
+    return *m_linesByWidth.insert(width, layoutLines(m_text, m_style, width, m_maxLines));
+}
+
+void PaintedText::forgetLayout() {
+    m_linesByWidth.clear();
+    m_widestFirstLine.reset();
 }
 
 QSize PaintedText::sizeHint() const {
-    const qreal widest = controlPaint::textWidth(m_style, m_text.section(QLatin1Char('\n'), 0, 0));
-    const int w = qMin(qCeil(widest) + 1, 640);
+    if (!m_widestFirstLine)
+        m_widestFirstLine =
+            controlPaint::textWidth(m_style, m_text.section(QLatin1Char('\n'), 0, 0));
+    const int w = qMin(qCeil(*m_widestFirstLine) + 1, 640);
     return QSize(w, heightForWidth(w));
 }
 

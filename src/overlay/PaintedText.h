@@ -2,7 +2,10 @@
 
 #include "theme/TextStyle.h"
 
+#include <QHash>
 #include <QWidget>
+
+#include <optional>
 
 // A painted label that wraps to a bounded number of lines and ends the last one with an
 // ellipsis when the text does not fit. Its height follows its width.
@@ -37,4 +40,9 @@ private:
     QString m_text;
     TextStyle m_style;
     int m_maxLines;
+    static constexpr int kCachedWidths = 8;
+    void forgetLayout();
+
+    mutable QHash<int, QStringList> m_linesByWidth;
+    mutable std::optional<qreal> m_widestFirstLine;
 };

@@ -23,6 +23,7 @@
 #include "FakeFilePicker.h"
 #include "FakeWindowManager.h"
 #include "MemoryBoxStore.h"
+#include "SampleResults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,41 +72,6 @@ OverlayOperations quietOps() {
     ops.editLastPrompt = [] {};
     ops.syncDetectedProjects = []() -> QCoro::Task<int> { co_return 0; };
     return ops;
-}
-
-ResultsView::Inputs fullResults() {
-    ResultsView::Inputs in;
-    in.response = VellaroResponse(
-        QStringLiteral("In lib/features/cart/cart_controller.dart, round the order total once, "
-                       "after discounts and tax, using the Money helper in lib/core/money.dart. "
-                       "Keep CartSummary's public API unchanged, update "
-                       "test/cart/cart_controller_test.dart with a case for a 15 % discount on "
-                       "three items, and run flutter test before finishing."),
-        {QStringLiteral("CartController.total rounds each line item and then the sum, so totals "
-                        "can be off by a cent."),
-         QStringLiteral("No test covers stacked discounts; the promo path is untested."),
-         QStringLiteral("TaxService reads the rate from a cache that is never invalidated after "
-                        "the region changes.")},
-        std::nullopt);
-    AnalysisTrace trace;
-    trace.projectName = QStringLiteral("shop");
-    trace.filesRead = 9;
-    trace.filesSample = {"cart_controller.dart", "money.dart", "tax_service.dart",
-                         "cart_summary.dart",    "promo.dart", "checkout_page.dart"};
-    trace.redactedSecrets = 1;
-    trace.verificationStatus = QStringLiteral("verified");
-    trace.recommendedChecks = {"flutter test", "dart analyze"};
-    in.trace = trace;
-    in.auditReport = ProjectAuditReport(
-        {ProjectAuditIssue(ProjectAuditCategory::security, ProjectAuditSeverity::high,
-                           QStringLiteral("API key in source"), QString(),
-                           QStringLiteral("lib/config.dart")),
-         ProjectAuditIssue(ProjectAuditCategory::bug, ProjectAuditSeverity::warning,
-                           QStringLiteral("setState after dispose"), QString(),
-                           QStringLiteral("lib/checkout_page.dart"))});
-    in.qualityReport = ResponseQualityReport({QStringLiteral("Names real project files")}, {}, {});
-    in.verificationStatus = VerificationStatus::verified;
-    return in;
 }
 
 } // namespace
@@ -208,14 +174,14 @@ int main(int argc, char** argv) {
 
     const auto dot =
         serviceStatusDot::forHealth({ServiceStatus::healthy, ServiceStatus::unconfigured});
-    auto* results = new ResultsView(fullResults(), &clipboard);
+    auto* results = new ResultsView(sampleResults(), &clipboard);
     OverlayWindow resultsWindow(
         QSize(720, 660), results, dot, [] {}, nullptr);
     resultsWindow.resize(760, 720);
     resultsWindow.show();
     save(&resultsWindow, QStringLiteral("results-full"));
 
-    auto bare = fullResults();
+    auto bare = sampleResults();
     bare.qualityReport.reset();
     bare.verificationStatus = VerificationStatus::skipped;
     auto* plain = new ResultsView(bare, &clipboard);
@@ -224,5 +190,11 @@ int main(int argc, char** argv) {
     plainWindow.resize(760, 720);
     plainWindow.show();
     save(&plainWindow, QStringLiteral("results-without-quality"));
+
+    auto* longResults = new ResultsView(sampleResults(3000), &clipboard);
+    OverlayWindow longWindow(QSize(720, 660), longResults, dot, [] {}, nullptr);
+    longWindow.resize(760, 720);
+    longWindow.show();
+    save(&longWindow, QStringLiteral("results-long-prompt"));
     return 0;
 }

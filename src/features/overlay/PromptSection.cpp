@@ -11,10 +11,16 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +46,36 @@ protected:
                      {.color = theme.palette.accent, .height = 1.0, .weight = QFont::DemiBold}));
     }
 };
+
+// The read-only prompt text; tells the section when a new width has been laid out.
+class PromptTextView : public QPlainTextEdit {
+public:
+    explicit PromptTextView(std::function<void()> onWidthLaidOut)
+        : m_onWidthLaidOut(std::move(onWidthLaidOut)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            m_onWidthLaidOut();
+    }
+
+private:
+    std::function<void()> m_onWidthLaidOut;
+};
+
+// Height of the text as wrapped at the view's current width, margins included.
+int wrappedTextHeight(QPlainTextEdit* view) {
+    QTextDocument* document = view->document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    qreal height = 2 * document->documentMargin();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (layout)
+            layout->ensureBlockLayout(block);
+        height += block.layout() ? block.layout()->boundingRect().height() : 0;
+    }
+    return qCeil(height);
+}
 
 } // namespace
 
@@ -85,7 +121,8 @@ PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard
     auto* card = new ResultCard;
     m_textCard = card;
     card->column()->setContentsMargins(14, 10, 6, 10);
-    m_text = new QPlainTextEdit(m_prompt);
+    // Font and style first, text last: each of them would lay the whole prompt out again.
+    m_text = new PromptTextView([this] { fitCard(); });
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFrameShape(QFrame::NoFrame);
@@ -100,6 +137,7 @@ PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard
             .arg(c.primaryText.name(), Palette::withOpacity(c.accent, 0.45).name(QColor::HexArgb),
                  Palette::withOpacity(c.primaryText, 0.25).name(QColor::HexArgb)));
     card->column()->addWidget(m_text);
+    m_text->setPlainText(m_prompt);
     column->addWidget(card);
 
     m_fade->setDuration(kFadeMs);
@@ -113,10 +151,15 @@ int PromptSection::maxCardHeightFor(int available) {
 }
 
 void PromptSection::setAvailableHeight(int height) {
-    const int limit = maxCardHeightFor(height);
-    const int lineHeight = QFontMetrics(m_text->font()).lineSpacing();
-    // Short prompts take only the room they need.
-    const int needed = m_text->document()->lineCount() * lineHeight + 28;
+    m_availableHeight = height;
+    fitCard();
+}
+
+void PromptSection::fitCard() {
+    const int limit = maxCardHeightFor(m_availableHeight);
+    // Short prompts take only the room they need: the text plus the card's own margins.
+    const QMargins margins = m_textCard->column()->contentsMargins();
+    const int needed = wrappedTextHeight(m_text) + margins.top() + margins.bottom() + 2;
     m_textCard->setFixedHeight(qMin(limit, qMax(needed, 64)));
 }
 

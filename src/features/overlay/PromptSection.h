@@ -6,6 +6,7 @@ class Clipboard;
 class IconButton;
 class PaintedText;
 class QPlainTextEdit;
+class ResultCard;
 class QVariantAnimation;
 
 // The improved prompt, ready to paste: a header with the verification chip and a copy icon,
@@ -29,6 +30,7 @@ public:
 
 private:
     void setCopied(bool copied);
+    void fitCard();
 
     QString m_prompt;
     bool m_verified;
@@ -37,6 +39,7 @@ private:
     IconButton* m_copy;
     PaintedText* m_copiedLabel;
     QPlainTextEdit* m_text;
-    QWidget* m_textCard;
+    ResultCard* m_textCard;
     QVariantAnimation* m_fade;
+    int m_availableHeight = 480;
 };
