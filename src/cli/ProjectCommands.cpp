@@ -35,6 +35,10 @@ void printJson(CliContext& c, const Json& value) {
 }
 
 // A file name on one line of human output: line breaks and tabs shown escaped.
+QString secretsRedacted(int count) {
+    return QStringLiteral("%1 %2 redacted").arg(count).arg(count == 1 ? "secret" : "secrets");
+}
+
 QString oneLine(QString name) {
     return name.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
@@ -97,8 +101,8 @@ int runSnapshot(CliContext& c) {
                 << "\n";
         total += text.size();
     }
-    listing << p.fileNames.size() << " files, " << total << " characters, " << p.redactedCount
-            << " secrets redacted\n";
+    listing << p.fileNames.size() << " files, " << total << " characters, "
+            << secretsRedacted(p.redactedCount) << "\n";
     if (combined)
         c.out << p.combinedText;
     return 0;
@@ -132,7 +136,7 @@ int runRedact(CliContext& c) {
         printJson(c, out);
     } else {
         c.out << r.text;
-        c.err << r.count << " secrets redacted\n";
+        c.err << secretsRedacted(r.count) << "\n";
     }
     return 0;
 }

@@ -127,17 +127,19 @@ int main(int argc, char** argv) {
     composer->send();
     save(overlay.get(), QStringLiteral("composer-inline-error"));
 
-    // Projects linked, one selected, files with a secret, and a service check.
-    state.applyProjectsSnapshot({project("/home/dev/code/shop", "Flutter"),
-                                 project("/home/dev/code/blog-engine", "Next.js"),
-                                 project("/home/dev/notes", "Unknown")},
-                                ProjectContext::stablePathHash("/home/dev/code/shop"));
+    // Hand-attached files with a secret in them.
     state.setFiles({{"config.js", "const apiKey = \"sk_live_abcdefghijklmnopqrstuvwx\";\n"},
                     {"cart.ts", "export const total = (a: number) => a;\n"}},
                    QStringLiteral("/home/dev/code/shop/config.js"));
     composer = overlay->root()->composer();
     composer->field()->setPlainText(QStringLiteral("Round the cart total once"));
     save(overlay.get(), QStringLiteral("redaction-notice"));
+
+    // Projects linked, one selected.
+    state.applyProjectsSnapshot({project("/home/dev/code/shop", "Flutter"),
+                                 project("/home/dev/code/blog-engine", "Next.js"),
+                                 project("/home/dev/notes", "Unknown")},
+                                ProjectContext::stablePathHash("/home/dev/code/shop"));
     menu = overlay->root()->scopeButton()->openMenu();
     save(overlay.get(), QStringLiteral("scope-menu-projects"), {menu});
     menu->close();

@@ -59,7 +59,7 @@ TEST_F(ProjectCommandsTest, SnapshotShowsWhatWouldLeaveTheMachine) {
     EXPECT_TRUE(out.startsWith("--- src/app.tsx ---\n"));
     EXPECT_TRUE(err.contains("2 files"));
     ASSERT_EQ(run("snapshot", {project.path()}), 0);
-    EXPECT_TRUE(out.contains("1 secrets redacted"));
+    EXPECT_TRUE(out.contains("1 secret redacted"));
     EXPECT_EQ(run("snapshot", {project.file("nope")}), 2);
 }
 
@@ -67,7 +67,7 @@ TEST_F(ProjectCommandsTest, RedactFileToOutputAndCountToErrors) {
     const QString file = project.write("cfg.json", "{\"password\": \"hunter2hunter2\"}");
     ASSERT_EQ(run("redact", {file}), 0);
     EXPECT_EQ(out, "{\"password" + SecretRedactor::kMarker + "}");
-    EXPECT_EQ(err, "1 secrets redacted\n");
+    EXPECT_EQ(err, "1 secret redacted\n");
     ASSERT_EQ(run("redact", {file, "--json"}), 0);
     EXPECT_EQ(jsonOut().at("redactedCount"), 1);
     EXPECT_EQ(run("redact", {project.file("missing")}), 1);
