@@ -13,6 +13,11 @@ namespace windowIpc {
 
 inline const QString kMainChannel = QStringLiteral("vellaro/main");
 inline const QString kOverlayChannel = QStringLiteral("vellaro/overlay");
+// The host program's requests to the main window: "toggle" (what the analysis hotkey does)
+// and "activate" (raise the main window), both without argument or result.
+inline const QString kHostChannel = QStringLiteral("vellaro/host");
+inline const QString kToggleMethod = QStringLiteral("toggle");
+inline const QString kActivateMethod = QStringLiteral("activate");
 
 // The main window's linked projects and selection, as the overlay receives them.
 struct SharedState {
