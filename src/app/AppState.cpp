@@ -251,6 +251,13 @@ QList<PromptHistoryEntry> AppState::allHistory() const {
     return entries;
 }
 
+void AppState::setHotkeyProblem(std::optional<QString> problem) {
+    if (problem == m_hotkeyProblem)
+        return;
+    m_hotkeyProblem = std::move(problem);
+    notify();
+}
+
 void AppState::noteExternalAnalysis(PromptHistoryEntry entry) {
     m_externalHistory.append(std::move(entry));
     notify();

@@ -142,6 +142,10 @@ public:
     const QStringList& progressSteps() const { return m_progressSteps; }
     int progressStep() const { return m_progressStep; }
 
+    // ---- Hotkeys (main window): why the analysis hotkey is not active, when it is not.
+    const std::optional<QString>& hotkeyProblem() const { return m_hotkeyProblem; }
+    void setHotkeyProblem(std::optional<QString> problem);
+
     // Callbacks to the other window (overlay only) and sign-out (main window only).
     std::function<QCoro::Task<>(QString key)> onProjectSelected;
     std::function<QCoro::Task<>(PromptHistoryEntry entry)> onAnalysisSaved;
@@ -198,6 +202,7 @@ private:
     AppHealth m_health;
     std::optional<QString> m_error;
     int m_redactedCount = 0;
+    std::optional<QString> m_hotkeyProblem;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;
     int m_progressStep = 0;

@@ -2,14 +2,116 @@
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "app/BoxNames.h"
 #include "app/Engine.h"
 #include "app/EngineWindow.h"
+#include "app/HotkeyRegistration.h"
 #include "app/MainWindowApp.h"
+#include "app/OverlayWindowManager.h"
+#include "app/WindowIpc.h"
+#include "core/Async.h"
 #include "core/Log.h"
 #include "overlay/OverlayWindowApp.h"
+#include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
 #include "platform/WindowManager.h"
+
+#include <QPointer>
+
+namespace {
+
+// The functions that the windows keep are built here, outside the start-up coroutines, so
+// that their captures belong to the functions alone.
+
+OverlayWindowManager* createOverlayManager(Engine& engine, AppState& state) {
+    const QString userId = engine.services()->userId();
+    auto userIdProvider = [userId]() -> std::optional<QString> {
+        if (userId.isEmpty())
+            return std::nullopt;
+        return userId;
+    };
+    auto stateProvider = [&state] {
+        return windowIpc::encodeState(state.linkedProjects(), state.selectedProjectHash());
+    };
+    Platform& p = engine.platform();
+    return new OverlayWindowManager(*p.multiWindow, p.boxes->box(boxNames::overlayHandoff),
+                                    std::move(userIdProvider), std::move(stateProvider), &engine);
+}
+
+QCoro::Task<Result<QString>> handleHost(QPointer<OverlayWindowManager> overlay,
+                                        WindowManager* window, QString method) {
+    if (method == windowIpc::kToggleMethod && overlay)
+        async::startDetached(overlay->toggle(), "overlay toggle");
+    if (method == windowIpc::kActivateMethod) {
+        window->show();
+        window->focus();
+    }
+    co_return Result<QString>(QString());
+}
+
+void installMainHandlers(Engine& engine, AppState& state, OverlayWindowManager& overlay) {
+    ChannelRouter& channels = engine.platform().multiWindow->channels();
+    channels.setHandler(windowIpc::kMainChannel, &overlay, windowIpc::mainHandler(state));
+    WindowManager* window = engine.platform().windowManager.get();
+    channels.setHandler(
+        windowIpc::kHostChannel, &overlay,
+        [manager = QPointer<OverlayWindowManager>(&overlay), window](QString method, QString) {
+            return handleHost(manager, window, std::move(method));
+        });
+}
+
+QCoro::Task<> registerHotkeys(Engine& engine, AppState& state, OverlayWindowManager& overlay) {
+    GlobalHotkeys* hotkeys = engine.platform().hotkeys.get();
+    if (!hotkeys)
+        co_return;
+    AppServices& services = *engine.services();
+    const std::optional<QString> problem = co_await hotkeyRegistration::registerAll(
+        *hotkeys, services.settings(), services.templateBindings(), overlay);
+    state.setHotkeyProblem(problem);
+}
+
+MainWindowApp::Actions mainWindowActions(Engine& engine, AppState& state,
+                                         OverlayWindowManager& overlay) {
+    MainWindowApp::Actions actions;
+    actions.toggleOverlay = [manager = QPointer<OverlayWindowManager>(&overlay)] {
+        if (manager)
+            async::startDetached(manager->toggle(), "overlay toggle");
+    };
+    actions.registerHotkeys = [&engine, &state,
+                               manager = QPointer<OverlayWindowManager>(&overlay)] {
+        if (manager)
+            async::startDetached(registerHotkeys(engine, state, *manager), "hotkeys");
+    };
+    return actions;
+}
+
+void connectOverlayToMain(Engine& engine, AppState& state) {
+    ChannelRouter& channels = engine.platform().multiWindow->channels();
+    state.onProjectSelected = [&channels](QString key) {
+        return windowIpc::notifyProjectSelected(channels, std::move(key));
+    };
+    state.onAnalysisSaved = [&channels](PromptHistoryEntry entry) {
+        return windowIpc::notifyAnalysisSaved(channels, std::move(entry));
+    };
+}
+
+void installOverlayHandler(Engine& engine, AppState& state) {
+    engine.platform().multiWindow->channels().setHandler(windowIpc::kOverlayChannel, &engine,
+                                                         windowIpc::overlayHandler(state));
+}
+
+// A quick template's text left for a new overlay goes into its composer, once.
+void takePrefill(Engine& engine, AppState& state) {
+    const Box handoff = engine.platform().boxes->box(boxNames::overlayHandoff);
+    const std::optional<Json> prefill = handoff.get(OverlayWindowManager::kPrefillKey);
+    if (!prefill || !prefill->is_string())
+        return;
+    state.startTemplateAnalysis(json::toQ(prefill->get<std::string>()));
+    handoff.remove(OverlayWindowManager::kPrefillKey);
+}
+
+} // namespace
 
 WindowOptions mainWindowOptions() {
     WindowOptions o;
@@ -47,7 +149,15 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     AppState& state = services->state();
     engine.setServices(std::move(services));
 
-    engine.window()->setRoot(new MainWindowApp(state));
+    co_await state.normalizeSelectedProject();
+    async::startDetached(state.runHealthCheck(), "health check");
+    async::startDetached(state.refreshBackendSync(), "backend sync");
+
+    OverlayWindowManager* overlay = createOverlayManager(engine, state);
+    installMainHandlers(engine, state, *overlay);
+    co_await registerHotkeys(engine, state, *overlay);
+
+    engine.window()->setRoot(new MainWindowApp(state, mainWindowActions(engine, state, *overlay)));
 }
 
 QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
@@ -66,8 +176,21 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
     engine.setServices(std::move(services));
     VLOG("overlay") << "engine started (Window 2)";
 
+    installOverlayHandler(engine, state);
+    const std::optional<windowIpc::SharedState> shared =
+        co_await windowIpc::fetchStateFromMain(engine.platform().multiWindow->channels());
+    if (shared) {
+        VLOG("overlay") << "initial state pulled (" << shared->projects.size() << " projects)";
+        state.applyProjectsSnapshot(shared->projects, shared->selectedHash);
+        co_await state.normalizeSelectedProject();
+    }
+    connectOverlayToMain(engine, state);
+
     // The overlay always opens on the composer.
     state.showInput();
+    takePrefill(engine, state);
+    async::startDetached(state.runHealthCheck(), "health check");
+    async::startDetached(state.refreshBackendSync(), "backend sync");
 
     Platform& p = engine.platform();
     if (!p.clipboard)

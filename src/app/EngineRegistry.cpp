@@ -7,12 +7,13 @@
 namespace {
 
 // Start-up failures that the user must see end the process through the host's fatal hook.
-QCoro::Task<> runEntryPoint(EngineRegistry* registry, QCoro::Task<> entry) {
+QCoro::Task<> runEntryPoint(EngineRegistry* registry, QCoro::Task<> entry, int* starting) {
     try {
         co_await std::move(entry);
     } catch (const StartupError& e) {
         registry->reportFatal(e.sentence());
     }
+    --*starting;
 }
 
 } // namespace
@@ -32,8 +33,11 @@ Engine& EngineRegistry::start(const QString& arguments) {
         m_hooks.registerPlugins(*this, engine);
     if (handle != 1 && m_hooks.windowCreated)
         m_hooks.windowCreated(engine);
-    if (m_entryPoint)
-        async::startDetached(runEntryPoint(this, m_entryPoint(engine)), "engine start-up");
+    if (m_entryPoint) {
+        ++m_starting;
+        async::startDetached(runEntryPoint(this, m_entryPoint(engine), &m_starting),
+                             "engine start-up");
+    }
     return engine;
 }
 

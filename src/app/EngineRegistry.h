@@ -34,6 +34,8 @@ public:
 
     Engine* engine(WindowHandle handle) const;
     int count() const { return int(m_engines.size()); }
+    // Engines whose entry point has not finished yet. The registry must outlive them.
+    int startingCount() const { return m_starting; }
     ChannelRouter& channels() { return m_channels; }
     void reportFatal(const QString& sentence);
 
@@ -43,4 +45,5 @@ private:
     ChannelRouter m_channels;
     std::map<WindowHandle, std::unique_ptr<Engine>> m_engines;
     WindowHandle m_nextHandle = 1;
+    int m_starting = 0;
 };

@@ -1,8 +1,47 @@
 #include "app/WindowIpc.h"
 
+#include "app/AppState.h"
 #include "core/Json.h"
+#include "core/Log.h"
 
 namespace windowIpc {
+
+namespace {
+
+const QString kGetState = QStringLiteral("getState");
+const QString kAnalysisSaved = QStringLiteral("analysisSaved");
+const QString kProjectSelected = QStringLiteral("projectSelected");
+const QString kStateSync = QStringLiteral("stateSync");
+
+using Reply = Result<QString>;
+
+QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument) {
+    if (method == kGetState)
+        co_return Reply(encodeState(state.linkedProjects(), state.selectedProjectHash()));
+    if (method == kAnalysisSaved) {
+        const std::optional<Json> map = json::parse(argument);
+        if (!map || !map->is_object())
+            co_return Reply::failure(QStringLiteral("The saved analysis is not a JSON object."));
+        state.noteExternalAnalysis(PromptHistoryEntry::fromMap(*map));
+        co_return Reply(QString());
+    }
+    if (method == kProjectSelected)
+        co_await state.selectProject(argument);
+    co_return Reply(QString());
+}
+
+QCoro::Task<Reply> handleOverlay(AppState& state, QString method, QString argument) {
+    if (method != kStateSync)
+        co_return Reply(QString());
+    Result<SharedState> decoded = decodeState(argument);
+    if (!decoded)
+        co_return Reply::failure(decoded.error());
+    VLOG("overlay") << "stateSync received (" << decoded.value().projects.size() << " projects)";
+    state.applyProjectsSnapshot(decoded.value().projects, decoded.value().selectedHash);
+    co_return Reply(QString());
+}
+
+} // namespace
 
 QString encodeState(const QList<ProjectContext>& projects,
                     const std::optional<QString>& selectedHash) {
@@ -41,6 +80,47 @@ Result<SharedState> decodeState(const QString& text) {
         state.selectedHash = json::toQ(selected->get<std::string>());
     }
     return state;
+}
+
+QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channels) {
+    const Reply reply = co_await channels.invoke(kMainChannel, kGetState, QString());
+    if (!reply) {
+        VLOG("ipc") << "fetchStateFromMain failed: " << reply.error();
+        co_return std::nullopt;
+    }
+    if (reply.value().isEmpty())
+        co_return std::nullopt;
+    Result<SharedState> decoded = decodeState(reply.value());
+    if (!decoded) {
+        VLOG("ipc") << "fetchStateFromMain failed: " << decoded.error();
+        co_return std::nullopt;
+    }
+    co_return std::move(decoded.value());
+}
+
+QCoro::Task<> notifyProjectSelected(ChannelRouter& channels, QString key) {
+    const Reply reply = co_await channels.invoke(kMainChannel, kProjectSelected, key);
+    if (!reply)
+        VLOG("ipc") << "notifyProjectSelected failed: " << reply.error();
+}
+
+QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry entry) {
+    const QString text = json::dump(entry.toMap());
+    const Reply reply = co_await channels.invoke(kMainChannel, kAnalysisSaved, text);
+    if (!reply)
+        VLOG("ipc") << "notifyAnalysisSaved failed: " << reply.error();
+}
+
+ChannelHandler mainHandler(AppState& state) {
+    return [&state](QString method, QString argument) {
+        return handleMain(state, std::move(method), std::move(argument));
+    };
+}
+
+ChannelHandler overlayHandler(AppState& state) {
+    return [&state](QString method, QString argument) {
+        return handleOverlay(state, std::move(method), std::move(argument));
+    };
 }
 
 } // namespace windowIpc

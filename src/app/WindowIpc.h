@@ -2,11 +2,15 @@
 
 #include "core/Result.h"
 #include "models/ProjectContext.h"
+#include "models/PromptHistoryEntry.h"
+#include "platform/ChannelRouter.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+class AppState;
 
 // What the two windows say to each other over their channels.
 namespace windowIpc {
@@ -32,5 +36,20 @@ QString encodeState(const QList<ProjectContext>& projects,
 // (or a project that cannot be read), selectedHash neither text nor null. A missing or null
 // "projects" is no projects.
 Result<SharedState> decodeState(const QString& text);
+
+// ---- The overlay's calls to the main window. None of them fails: an error is logged and
+// dropped.
+
+// The main window's state, or none when it cannot be had (no handler yet, a malformed state).
+QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channels);
+QCoro::Task<> notifyProjectSelected(ChannelRouter& channels, QString key);
+QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry entry);
+
+// ---- The handlers. Unknown methods are ignored; a malformed argument fails the call.
+
+// "vellaro/main": "getState", "analysisSaved" (an entry's map form), "projectSelected" (a key).
+ChannelHandler mainHandler(AppState& state);
+// "vellaro/overlay": "stateSync" (an encoded state).
+ChannelHandler overlayHandler(AppState& state);
 
 } // namespace windowIpc

@@ -20,7 +20,10 @@ bool ChannelRouter::hasHandler(const QString& channel) const {
 QCoro::Task<Result<QString>> ChannelRouter::invoke(QString channel, QString method,
                                                    QString arguments) {
     // Through the event loop: the caller's stack unwinds before the handler runs.
+    const QPointer<ChannelRouter> alive(this);
     co_await async::sleep(std::chrono::milliseconds(0));
+    if (!alive)
+        co_return Result<QString>::failure(QStringLiteral("The channels are closed."));
     auto it = m_handlers.constFind(channel);
     if (it == m_handlers.constEnd() || !it->owner)
         co_return Result<QString>::failure(

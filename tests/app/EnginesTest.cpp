@@ -12,6 +12,7 @@
 #include "platform/ScreenInfo.h"
 #include "platform/SqliteBoxStore.h"
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 
 #include <QHash>
@@ -24,42 +25,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-class MapEnvironment : public Environment {
-public:
-    QHash<QString, QString> values;
-    QString value(const QString& name) const override { return values.value(name); }
-};
-
-// The engines of one process as the host makes them, over a data directory of the test's own.
-class EnginesTest : public testing::Test {
-protected:
-    EnginesTest()
-        : registry({[this](EngineRegistry& r, Engine& e) { registerPlugins(r, e); },
-                    {},
-                    [this](const QString& sentence) { fatal = sentence; }},
-                   appMain) {}
-
-    void registerPlugins(EngineRegistry& r, Engine& e) {
-        Platform& p = e.platform();
-        p.multiWindow = std::make_unique<EngineMultiWindowService>(r, e);
-        p.screen = std::make_unique<QtScreenInfo>();
-        p.windowManager = std::make_unique<QtWindowManager>(e.window(), *p.screen);
-        auto env = std::make_unique<MapEnvironment>();
-        env->values[QStringLiteral("VELLARO_DATA_DIR")] = data.path();
-        env->values[QStringLiteral("XDG_CONFIG_HOME")] = data.file(QStringLiteral("config"));
-        p.environment = std::move(env);
-    }
-
-    Engine& startAndWait(const QString& args) {
-        Engine& e = registry.start(args);
-        EXPECT_TRUE(waitUntil([&] { return e.services() != nullptr || !fatal.isEmpty(); }));
-        return e;
-    }
-
-    TempDir data;
-    QString fatal;
-    EngineRegistry registry;
-};
+class EnginesTest : public EngineFixture {};
 
 TEST_F(EnginesTest, MainWindowStartsWithItsOptions) {
     Engine& main = startAndWait(QString());
@@ -78,7 +44,7 @@ TEST_F(EnginesTest, TwoEnginesSeeEachOthersCommittedWrites) {
         await(main.platform().multiWindow->createWindow(WindowArgs::encodeOverlay(std::nullopt)));
     Engine* overlay = registry.engine(overlayHandle);
     ASSERT_TRUE(overlay);
-    ASSERT_TRUE(waitUntil([&] { return overlay->services() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return overlay->window()->root() != nullptr; }));
     // Hidden at launch, always on top, off the task bar, on the composer.
     EXPECT_FALSE(overlay->window()->isVisible());
     EXPECT_TRUE(overlay->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

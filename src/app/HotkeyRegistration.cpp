@@ -1,0 +1,91 @@
+#include "app/HotkeyRegistration.h"
+
+#include "app/HotkeyCombo.h"
+#include "app/OverlayWindowManager.h"
+#include "core/Async.h"
+#include "core/Log.h"
+#include "models/QuickTemplate.h"
+#include "platform/GlobalHotkeys.h"
+#include "services/stores/SettingsService.h"
+#include "services/stores/TemplateBindingsService.h"
+
+#include <QPointer>
+
+namespace hotkeyRegistration {
+
+namespace {
+
+// The actions are built here, outside the coroutine, so that their captures live in the
+// returned function alone.
+std::function<void()> analysisAction(OverlayWindowManager& overlay) {
+    return [manager = QPointer<OverlayWindowManager>(&overlay)] {
+        VLOG("hotkey") << "analysis hotkey fired → overlay.toggle()";
+        if (manager)
+            async::startDetached(manager->toggle(), "overlay toggle");
+    };
+}
+
+std::function<void()> templateAction(OverlayWindowManager& overlay, QString prompt) {
+    return [manager = QPointer<OverlayWindowManager>(&overlay), prompt = std::move(prompt)] {
+        if (manager)
+            async::startDetached(manager->toggle(prompt), "overlay toggle");
+    };
+}
+
+struct AnalysisHotkey {
+    HotkeyDescription hotkey;
+    QString shown;
+};
+
+AnalysisHotkey analysisHotkeyFor(const QString& combo) {
+    if (std::optional<HotkeyDescription> parsed = hotkeyCombo::parse(combo))
+        return {*parsed, combo};
+    return {hotkeyCombo::fallbackAnalysisHotkey(), QStringLiteral("⌘⇧E")};
+}
+
+QString unavailableProblem() {
+    return QStringLiteral("Global hotkeys are not available on this desktop. Bind the command "
+                          "\"Vellaro --toggle\" to a key in your desktop's keyboard settings.");
+}
+
+QString refusedProblem(const QString& combo, const QString& reason) {
+    return QStringLiteral("The analysis hotkey %1 could not be registered: %2").arg(combo, reason);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> registerAll(GlobalHotkeys& hotkeys,
+                                                const SettingsService& settings,
+                                                const TemplateBindingsService& bindings,
+                                                OverlayWindowManager& overlay) {
+    co_await hotkeys.unregisterAll();
+    if (!hotkeys.isAvailable()) {
+        VLOG("hotkey") << "global hotkeys unavailable; use \"Vellaro --toggle\" from a desktop "
+                          "shortcut";
+        co_return unavailableProblem();
+    }
+
+    const AnalysisHotkey analysis = analysisHotkeyFor(settings.hotkeyCombo());
+    const Result<bool> registered =
+        co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
+    std::optional<QString> problem;
+    if (!registered) {
+        VLOG("hotkey") << "analysis hotkey " << analysis.shown
+                       << " refused: " << registered.error();
+        problem = refusedProblem(analysis.shown, registered.error());
+    }
+
+    for (const auto& [templateId, templateCombo] : bindings.all()) {
+        const std::optional<HotkeyDescription> hotkey = hotkeyCombo::parse(templateCombo);
+        if (!hotkey)
+            continue;
+        const QuickTemplate& chosen = quickTemplates::byId(templateId);
+        const Result<bool> taken =
+            co_await hotkeys.registerHotkey(*hotkey, templateAction(overlay, chosen.prompt));
+        if (!taken)
+            VLOG("hotkey") << "template hotkey " << templateCombo << " refused: " << taken.error();
+    }
+    co_return problem;
+}
+
+} // namespace hotkeyRegistration

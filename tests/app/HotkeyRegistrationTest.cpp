@@ -1,0 +1,134 @@
+#include "app/HotkeyRegistration.h"
+#include "app/OverlayWindowManager.h"
+#include "models/QuickTemplate.h"
+#include "platform/ChannelRouter.h"
+#include "platform/GlobalHotkeys.h"
+#include "services/stores/SettingsService.h"
+#include "services/stores/TemplateBindingsService.h"
+
+#include "MemoryBoxStore.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::await;
+
+namespace {
+
+// Records registrations; refuses the combinations it is told to.
+class FakeHotkeys : public GlobalHotkeys {
+public:
+    struct Registered {
+        HotkeyDescription hotkey;
+        std::function<void()> action;
+    };
+    bool isAvailable() const override { return available; }
+    QCoro::Task<Result<bool>> registerHotkey(HotkeyDescription hotkey,
+                                             std::function<void()> onKeyDown) override {
+        if (refused.contains(hotkey.key))
+            co_return Result<bool>::failure(QStringLiteral("another client holds the key"));
+        registered.append({std::move(hotkey), std::move(onKeyDown)});
+        co_return true;
+    }
+    QCoro::Task<> unregisterAll() override {
+        ++unregisterCalls;
+        registered.clear();
+        co_return;
+    }
+    bool available = true;
+    QList<QChar> refused;
+    QList<Registered> registered;
+    int unregisterCalls = 0;
+};
+
+class NoWindows : public MultiWindowService {
+public:
+    QString currentArguments() const override { return QString(); }
+    WindowHandle currentWindow() const override { return 1; }
+    QCoro::Task<WindowHandle> createWindow(QString) override { co_return 2; }
+    void show(WindowHandle) override {}
+    void hide(WindowHandle) override {}
+    bool isVisible(WindowHandle) const override { return false; }
+    ChannelRouter& channels() override { return router; }
+    ChannelRouter router;
+};
+
+class HotkeyRegistrationTest : public testing::Test {
+protected:
+    std::optional<QString> registerAll() {
+        return await(hotkeyRegistration::registerAll(hotkeys, settings, bindings, overlay));
+    }
+    std::optional<Json> prefill() { return handoff.get(OverlayWindowManager::kPrefillKey); }
+
+    MemoryBoxStore store;
+    Box handoff = store.box(QStringLiteral("overlay_handoff"));
+    SettingsService settings{store.box(QStringLiteral("app_settings"))};
+    TemplateBindingsService bindings{store.box(QStringLiteral("template_bindings"))};
+    NoWindows windows;
+    OverlayWindowManager overlay{windows, handoff, [] { return std::nullopt; },
+                                 [] { return QString(); }};
+    FakeHotkeys hotkeys;
+};
+
+TEST_F(HotkeyRegistrationTest, AnalysisHotkeyFromTheSettingsWithTheFallback) {
+    await(settings.setHotkeyCombo(QStringLiteral("⌃⌥7")));
+    EXPECT_EQ(registerAll(), std::nullopt);
+    ASSERT_EQ(hotkeys.registered.size(), 1);
+    EXPECT_EQ(hotkeys.registered[0].hotkey.key, QLatin1Char('7'));
+    EXPECT_EQ(hotkeys.registered[0].hotkey.modifiers,
+              (QList<HotkeyModifier>{HotkeyModifier::control, HotkeyModifier::option}));
+
+    // A setting that cannot be expressed registers ⌘⇧E; every run starts from nothing.
+    await(settings.setHotkeyCombo(QStringLiteral("⌘⇧Space")));
+    EXPECT_EQ(registerAll(), std::nullopt);
+    EXPECT_EQ(hotkeys.unregisterCalls, 2);
+    ASSERT_EQ(hotkeys.registered.size(), 1);
+    EXPECT_EQ(hotkeys.registered[0].hotkey.key, QLatin1Char('E'));
+    EXPECT_EQ(hotkeys.registered[0].hotkey.modifiers,
+              (QList<HotkeyModifier>{HotkeyModifier::command, HotkeyModifier::shift}));
+
+    // Firing it toggles the overlay without a prefill.
+    handoff.put(OverlayWindowManager::kPrefillKey, "left over");
+    hotkeys.registered[0].action();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return overlay.overlayVisible(); }));
+    EXPECT_FALSE(prefill());
+}
+
+TEST_F(HotkeyRegistrationTest, TemplateBindingsRegisterInOrderAndSkipWhatCannotBeUsed) {
+    await(bindings.bind(QStringLiteral("accessibility"), QStringLiteral("⌘⇧A")));
+    await(bindings.bind(QStringLiteral("copy"), QStringLiteral("⌘⇧F1"))); // cannot parse
+    await(bindings.bind(QStringLiteral("no-such-template"), QStringLiteral("⌘⇧N")));
+    await(bindings.bind(QStringLiteral("security"), QStringLiteral("⌘⇧S"))); // refused
+    hotkeys.refused = {QLatin1Char('S')};
+    EXPECT_EQ(registerAll(), std::nullopt);
+
+    QList<QChar> keys;
+    for (const auto& r : hotkeys.registered)
+        keys << r.hotkey.key;
+    EXPECT_EQ(keys, (QList<QChar>{QLatin1Char('E'), QLatin1Char('A'), QLatin1Char('N')}));
+
+    hotkeys.registered[1].action();
+    testing_support::drainEvents();
+    EXPECT_EQ(prefill(), Json(json::toStd(quickTemplates::byId("accessibility").prompt)));
+    // An unknown id fires with the first template's prompt.
+    hotkeys.registered[2].action();
+    testing_support::drainEvents();
+    EXPECT_EQ(prefill(), Json(json::toStd(quickTemplates::catalogue().first().prompt)));
+}
+
+TEST_F(HotkeyRegistrationTest, ARefusedOrUnavailableAnalysisHotkeyIsReported) {
+    hotkeys.refused = {QLatin1Char('E')};
+    const auto refused = registerAll();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->startsWith(QStringLiteral("The analysis hotkey ⌘⇧E could not be "
+                                                   "registered: another client holds the key")))
+        << refused->toStdString();
+
+    hotkeys.available = false;
+    const auto unavailable = registerAll();
+    ASSERT_TRUE(unavailable);
+    EXPECT_TRUE(unavailable->contains(QStringLiteral("Vellaro --toggle")));
+    EXPECT_TRUE(hotkeys.registered.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "LogCapture.h"
+
+namespace {
+
+QStringList& captured() {
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler& previousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    captured() << message;
+    if (QtMessageHandler previous = previousHandler())
+        previous(type, context, message);
+}
+
+} // namespace
+
+LogCapture::LogCapture() {
+    captured().clear();
+    m_previous = qInstallMessageHandler(collect);
+    previousHandler() = m_previous;
+}
+
+LogCapture::~LogCapture() {
+    qInstallMessageHandler(m_previous);
+    previousHandler() = nullptr;
+}
+
+const QStringList& LogCapture::lines() const {
+    return captured();
+}
