@@ -134,6 +134,8 @@ WindowOptions overlayWindowOptions() {
     o.background = Qt::transparent;
     o.skipTaskbar = true;
     o.titleBarHidden = true;
+    // Never shown (the window has no title bar); names the window to the window system.
+    o.title = QStringLiteral("Vellaro Overlay");
     return o;
 }
 

@@ -22,8 +22,13 @@ QCoro::Task<WindowHandle> EngineMultiWindowService::createWindow(QString argumen
 }
 
 void EngineMultiWindowService::show(WindowHandle window) {
-    if (Engine* e = m_registry.engine(window))
-        e->window()->show();
+    Engine* e = m_registry.engine(window);
+    if (!e)
+        return;
+    // A summoned window takes the keyboard at once: the user starts typing right away.
+    e->window()->show();
+    e->window()->raise();
+    e->window()->activateWindow();
 }
 
 void EngineMultiWindowService::hide(WindowHandle window) {

@@ -69,12 +69,15 @@ QCoro::Task<std::optional<QString>> registerAll(GlobalHotkeys& hotkeys,
     const Result<bool> registered =
         co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
     std::optional<QString> problem;
+    if (registered)
+        VLOG("hotkey") << "analysis hotkey " << analysis.shown << " registered";
     if (!registered) {
         VLOG("hotkey") << "analysis hotkey " << analysis.shown
                        << " refused: " << registered.error();
         problem = refusedProblem(analysis.shown, registered.error());
     }
 
+    int templates = 0;
     for (const auto& [templateId, templateCombo] : bindings.all()) {
         const std::optional<HotkeyDescription> hotkey = hotkeyCombo::parse(templateCombo);
         if (!hotkey)
@@ -82,9 +85,12 @@ QCoro::Task<std::optional<QString>> registerAll(GlobalHotkeys& hotkeys,
         const QuickTemplate& chosen = quickTemplates::byId(templateId);
         const Result<bool> taken =
             co_await hotkeys.registerHotkey(*hotkey, templateAction(overlay, chosen.prompt));
-        if (!taken)
+        if (taken)
+            ++templates;
+        else
             VLOG("hotkey") << "template hotkey " << templateCombo << " refused: " << taken.error();
     }
+    VLOG("hotkey") << templates << " template hotkeys registered";
     co_return problem;
 }
 

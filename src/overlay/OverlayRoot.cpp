@@ -19,7 +19,10 @@
 
 #include <QEasingCurve>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -226,6 +229,25 @@ void OverlayRoot::resizeEvent(QResizeEvent*) {
     placeLayers();
 }
 
+namespace {
+
+// Qt cannot paint a graphics effect inside another one. A screen whose parts carry their own
+// entry effects (the results' staggered cards) comes in through those alone.
+bool hasInnerEffects(const QWidget* screen) {
+    const auto children = screen->findChildren<QWidget*>();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
+}
+
+// A leaving screen's own entry effects end at once, before it fades as a whole.
+void settleInnerEffects(QWidget* screen) {
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (w->graphicsEffect())
+            w->setGraphicsEffect(nullptr);
+}
+
+} // namespace
+
 void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
     if (m_leaving)
         delete m_leaving;
@@ -236,13 +258,17 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         return;
     }
     m_leaving = from;
+    settleInnerEffects(from);
     auto* out = new TransformEffect(from);
     from->setGraphicsEffect(out);
     from->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* in = new TransformEffect(to);
-    in->setOpacity(0);
-    in->setScale(0.98);
-    to->setGraphicsEffect(in);
+    TransformEffect* in = nullptr;
+    if (!hasInnerEffects(to)) {
+        in = new TransformEffect(to);
+        in->setOpacity(0);
+        in->setScale(0.98);
+        to->setGraphicsEffect(in);
+    }
     m_fade = new QVariantAnimation(this);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
@@ -250,21 +276,22 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     QPointer<QWidget> incoming(to);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this, out, in, incoming](const QVariant& v) {
+            [this, out, in = QPointer<TransformEffect>(in), incoming](const QVariant& v) {
                 const qreal t = v.toReal();
                 if (m_leaving)
                     out->setOpacity(1 - t);
-                if (incoming) {
+                if (incoming && in) {
                     in->setOpacity(t);
                     in->setScale(0.98 + 0.02 * t);
                 }
             });
-    connect(m_fade, &QVariantAnimation::finished, this, [this, incoming] {
-        if (m_leaving)
-            m_leaving->deleteLater();
-        if (incoming)
-            incoming->setGraphicsEffect(nullptr);
-    });
+    connect(m_fade, &QVariantAnimation::finished, this,
+            [this, in = QPointer<TransformEffect>(in), incoming] {
+                if (m_leaving)
+                    m_leaving->deleteLater();
+                if (incoming && in)
+                    incoming->setGraphicsEffect(nullptr);
+            });
     m_fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -17,7 +17,6 @@ OverlayWindowApp::OverlayWindowApp(AppState& state, OverlayOperations operations
     : QWidget(parent)
     , m_state(state)
     , m_windows(windows) {
-    setWindowTitle(QStringLiteral("Vellaro"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);

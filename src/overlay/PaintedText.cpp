@@ -28,6 +28,13 @@ void PaintedText::setText(const QString& text) {
     update();
 }
 
+void PaintedText::setOpacity(qreal opacity) {
+    if (qFuzzyCompare(opacity, m_opacity))
+        return;
+    m_opacity = opacity;
+    update();
+}
+
 void PaintedText::setStyle(const TextStyle& style) {
     m_style = style;
     forgetLayout();
@@ -100,7 +107,10 @@ int PaintedText::heightForWidth(int width) const {
 }
 
 void PaintedText::paintEvent(QPaintEvent*) {
+    if (m_opacity <= 0)
+        return;
     QPainter p(this);
+    p.setOpacity(m_opacity);
     p.setRenderHint(QPainter::TextAntialiasing);
     const qreal lineHeight = controlPaint::lineHeight(m_style);
     const bool rtl = m_text.isRightToLeft();

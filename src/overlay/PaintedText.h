@@ -17,6 +17,10 @@ public:
 
     void setText(const QString& text);
     void setStyle(const TextStyle& style);
+    // Painted with this opacity (0 hides the text but keeps its room), for fades that must not
+    // nest a graphics effect inside an animated screen.
+    void setOpacity(qreal opacity);
+    qreal opacity() const { return m_opacity; }
     QString text() const { return m_text; }
     const TextStyle& style() const { return m_style; }
     // The lines as shown at the current width, the last one elided when cut.
@@ -40,6 +44,7 @@ private:
     QString m_text;
     TextStyle m_style;
     int m_maxLines;
+    qreal m_opacity = 1;
     static constexpr int kCachedWidths = 8;
     void forgetLayout();
 

@@ -1,5 +1,7 @@
 #include "platform/QtWindowManager.h"
 
+#include <algorithm>
+
 #include "core/Async.h"
 #include "platform/ScreenInfo.h"
 
@@ -114,6 +116,22 @@ void QtWindowManager::setSize(QSize size) {
         m_window->setFixedSize(size);
     else
         m_window->resize(size);
+    keepOnScreen();
+}
+
+void QtWindowManager::keepOnScreen() {
+    // A window that grows where it stands must not run off its screen (the overlay's results
+    // are twice the composer's height).
+    const QRect area = m_screens.screenAreaAt(m_window->geometry().center());
+    if (area.isEmpty())
+        return;
+    const QRect r = m_window->geometry();
+    const int x =
+        std::clamp(r.x(), area.left(), std::max(area.left(), area.right() + 1 - r.width()));
+    const int y =
+        std::clamp(r.y(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height()));
+    if (x != r.x() || y != r.y())
+        m_window->move(x, y);
 }
 
 QSize QtWindowManager::size() const {

@@ -33,6 +33,7 @@ public:
 
 private:
     void setFlag(Qt::WindowType flag, bool on);
+    void keepOnScreen();
 
     QPointer<QWidget> m_window;
     const ScreenInfo& m_screens;

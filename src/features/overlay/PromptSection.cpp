@@ -8,7 +8,6 @@
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
@@ -109,9 +108,7 @@ PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard
     m_copiedLabel = new PaintedText(
         QStringLiteral("Copied!"), theme.ui(12, {.color = c.accent, .weight = QFont::DemiBold}), 1);
     m_copiedLabel->setFixedWidth(qCeil(m_copiedLabel->sizeHint().width()) + 2);
-    auto* copiedFade = new QGraphicsOpacityEffect(m_copiedLabel);
-    copiedFade->setOpacity(0);
-    m_copiedLabel->setGraphicsEffect(copiedFade);
+    m_copiedLabel->setOpacity(0);
     header->addWidget(m_copiedLabel);
     m_copy =
         new IconButton(OverlayIcon::copy, 28, QStringLiteral("Copy prompt"), [this] { copy(); });
@@ -142,7 +139,7 @@ PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard
 
     m_fade->setDuration(kFadeMs);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [copiedFade](const QVariant& v) { copiedFade->setOpacity(v.toReal()); });
+            [this](const QVariant& v) { m_copiedLabel->setOpacity(v.toReal()); });
     setAvailableHeight(480);
 }
 
@@ -175,8 +172,7 @@ void PromptSection::setCopied(bool copied) {
     m_copy->setIcon(copied ? OverlayIcon::check : OverlayIcon::copy);
     m_copy->setHighlighted(copied);
     if (MotionPreference::reducedMotion()) {
-        static_cast<QGraphicsOpacityEffect*>(m_copiedLabel->graphicsEffect())
-            ->setOpacity(copied ? 1 : 0);
+        m_copiedLabel->setOpacity(copied ? 1 : 0);
         return;
     }
     m_fade->stop();
