@@ -1,6 +1,13 @@
 #include "controls/TransformEffect.h"
 
 #include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kOwnEntry = "vellaroOwnEntry";
+}
 
 void TransformEffect::setOpacity(qreal opacity) {
     if (m_opacity == opacity)
@@ -43,4 +50,16 @@ void TransformEffect::draw(QPainter* painter) {
     painter->translate(-bounds.center());
     painter->drawPixmap(origin, pixmap);
     painter->restore();
+}
+
+void TransformEffect::markOwnEntry(QWidget* widget) {
+    widget->setProperty(kOwnEntry, true);
+}
+
+bool TransformEffect::entersOnItsOwn(const QWidget* widget) {
+    if (widget->property(kOwnEntry).toBool())
+        return true;
+    const auto children = widget->findChildren<QWidget*>();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
 }

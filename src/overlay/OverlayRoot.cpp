@@ -18,6 +18,8 @@
 #include "theme/MotionPreference.h"
 
 #include <QEasingCurve>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -231,20 +233,32 @@ void OverlayRoot::resizeEvent(QResizeEvent*) {
 
 namespace {
 
-// Qt cannot paint a graphics effect inside another one. A screen whose parts carry their own
-// entry effects (the results' staggered cards) comes in through those alone.
-bool hasInnerEffects(const QWidget* screen) {
-    const auto children = screen->findChildren<QWidget*>();
-    return std::any_of(children.cbegin(), children.cend(),
-                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
-}
+// The leaving screen as a still picture fading out on top: the live screen goes at once, so
+// none of its own animations runs under an effect.
+class LeavingSnapshot : public QWidget {
+public:
+    LeavingSnapshot(QWidget* screen, QWidget* parent)
+        : QWidget(parent)
+        , m_picture(screen->grab()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(screen->geometry());
+    }
+    void setOpacity(qreal opacity) {
+        m_opacity = opacity;
+        update();
+    }
 
-// A leaving screen's own entry effects end at once, before it fades as a whole.
-void settleInnerEffects(QWidget* screen) {
-    for (QWidget* w : screen->findChildren<QWidget*>())
-        if (w->graphicsEffect())
-            w->setGraphicsEffect(nullptr);
-}
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1;
+};
 
 } // namespace
 
@@ -257,13 +271,13 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         delete from;
         return;
     }
-    m_leaving = from;
-    settleInnerEffects(from);
-    auto* out = new TransformEffect(from);
-    from->setGraphicsEffect(out);
-    from->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* leaving = new LeavingSnapshot(from, this);
+    delete from;
+    leaving->show();
+    leaving->raise();
+    m_leaving = leaving;
     TransformEffect* in = nullptr;
-    if (!hasInnerEffects(to)) {
+    if (!TransformEffect::entersOnItsOwn(to)) {
         in = new TransformEffect(to);
         in->setOpacity(0);
         in->setScale(0.98);
@@ -275,10 +289,11 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
     m_fade->setDuration(kCrossFadeMs);
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     QPointer<QWidget> incoming(to);
+    QPointer<LeavingSnapshot> out(leaving);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this, out, in = QPointer<TransformEffect>(in), incoming](const QVariant& v) {
+            [out, in = QPointer<TransformEffect>(in), incoming](const QVariant& v) {
                 const qreal t = v.toReal();
-                if (m_leaving)
+                if (out)
                     out->setOpacity(1 - t);
                 if (incoming && in) {
                     in->setOpacity(t);

@@ -48,6 +48,8 @@ OverlayWindow::OverlayWindow(QSize panelSize, QWidget* content, std::optional<St
     : QWidget(parent)
     , m_content(content) {
     setAttribute(Qt::WA_TranslucentBackground);
+    if (!MotionPreference::reducedMotion())
+        TransformEffect::markOwnEntry(this);
     auto* panel = new GlassPanel(this);
     m_panel = panel;
     m_panel->setFixedSize(panelSize);
@@ -79,7 +81,9 @@ void OverlayWindow::showEvent(QShowEvent*) {
     if (m_entered)
         return;
     m_entered = true;
-    if (MotionPreference::reducedMotion())
+    // Content that brings itself in (the results) needs no second effect around it.
+    if (MotionPreference::reducedMotion() ||
+        (m_content && TransformEffect::entersOnItsOwn(m_content)))
         return;
     m_effect = new TransformEffect(m_panel);
     m_panel->setGraphicsEffect(m_effect);

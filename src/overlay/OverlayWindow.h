@@ -2,6 +2,7 @@
 
 #include "overlay/ServiceStatusDot.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -41,7 +42,7 @@ private:
     QWidget* m_panel;
     QWidget* m_content;
     OverlayHeader* m_header;
-    TransformEffect* m_effect = nullptr;
+    QPointer<TransformEffect> m_effect;
     QVariantAnimation* m_entry = nullptr;
     bool m_entered = false;
 };

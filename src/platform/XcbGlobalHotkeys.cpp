@@ -138,9 +138,12 @@ bool XcbGlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* mess
     const quint32 id = grabKey(key->detail, key->state & kRelevantModifiers);
     auto it = m_grabs.constFind(id);
     if (type == XCB_KEY_RELEASE) {
-        if (id == m_pressed || it != m_grabs.constEnd())
+        // The key going up ends the press, whichever modifiers are still down: people (and
+        // xdotool) often let go of the modifiers first.
+        const bool heldKey = m_pressed != 0 && key->detail == (m_pressed >> 16);
+        if (heldKey || it != m_grabs.constEnd())
             m_lastReleaseTime = key->time;
-        if (id == m_pressed)
+        if (heldKey)
             m_pressed = 0;
         return false;
     }

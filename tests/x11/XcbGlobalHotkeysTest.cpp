@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,23 @@ TEST(XcbGlobalHotkeys, FiresOnKeyDownWithLocksOnAndNotAfterUnregistering) {
     QThread::msleep(150);
     testing_support::drainEvents();
     EXPECT_EQ(fired, 2);
+}
+
+TEST(XcbGlobalHotkeys, FiresOnEveryPressWhileOneOfItsWindowsHasTheFocus) {
+    // The summoned overlay takes the keyboard; key events then reach it as usual, and xdotool
+    // (like many people) lets go of the modifiers before the key.
+    XcbGlobalHotkeys hotkeys;
+    int fired = 0;
+    ASSERT_TRUE(await(hotkeys.registerHotkey(kSuperShiftE, [&] { ++fired; })));
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+    for (int expected = 1; expected <= 3; ++expected) {
+        press(QStringLiteral("super+shift+e"));
+        EXPECT_TRUE(waitUntil([&] { return fired == expected; })) << "press " << expected;
+    }
 }
 
 TEST(XcbGlobalHotkeys, ACombinationHeldByAnotherClientIsRefused) {

@@ -60,6 +60,8 @@ ResultsView::ResultsView(Inputs inputs, Clipboard* clipboard, QWidget* parent)
     , m_inputs(std::move(inputs)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    if (!MotionPreference::reducedMotion())
+        TransformEffect::markOwnEntry(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(14);
@@ -194,6 +196,8 @@ void ResultsView::showEvent(QShowEvent*) {
 
 void ResultsView::startEntry() {
     enter(this, kEntryDelayMs, kEntryMs, QPointF(0, 8));
+    // The issues slide in once the screen's own fade is done: one effect at a time, as Qt
+    // cannot paint an effect inside another.
     for (int i = 0; i < m_issues.size(); ++i)
-        enter(m_issues[i], kEntryDelayMs + kEntryMs / 2 + i * kIssueStaggerMs, 260, QPointF(14, 0));
+        enter(m_issues[i], kEntryDelayMs + kEntryMs + i * kIssueStaggerMs, 260, QPointF(14, 0));
 }

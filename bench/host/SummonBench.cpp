@@ -1,0 +1,229 @@
+// Summoning the overlay measured from outside: the analysis hotkey is pressed through the
+// XTest extension and the time runs until the X server maps the overlay window, first (the
+// window is created) and later (shown again). Then one analysis runs in mock mode and the
+// resident memory of Vellaro is read. Run it on an X display (an Xvfb of its own works):
+//   xvfb-run -s '-screen 0 1600x1000x24' build/bench/host/bench_summon [shows]
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct X {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    xcb_key_symbols_t* symbols = nullptr;
+
+    xcb_keycode_t keycode(xcb_keysym_t sym) const {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, sym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        free(codes);
+        return code;
+    }
+    void fake(uint8_t type, xcb_keycode_t code) const {
+        xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, root, 0, 0, 0);
+    }
+    // Presses the keys in order and lets them go in reverse.
+    void chord(std::initializer_list<xcb_keysym_t> syms) const {
+        std::vector<xcb_keycode_t> codes;
+        for (xcb_keysym_t s : syms)
+            codes.push_back(keycode(s));
+        for (xcb_keycode_t k : codes)
+            fake(XCB_KEY_PRESS, k);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            fake(XCB_KEY_RELEASE, *it);
+        xcb_flush(c);
+    }
+};
+
+constexpr xcb_keysym_t kSuper = 0xffeb, kShift = 0xffe1, kReturn = 0xff0d, kSpace = 0x20;
+
+void pressHotkey(const X& x) {
+    x.chord({kSuper, kShift, 'e'});
+}
+
+// Waits for the next map or unmap of a window other than the main one.
+double waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, Clock::time_point since) {
+    for (;;) {
+        xcb_generic_event_t* e = xcb_wait_for_event(x.c);
+        if (!e)
+            return -1;
+        const uint8_t t = e->response_type & 0x7f;
+        xcb_window_t w = 0;
+        if (t == XCB_MAP_NOTIFY)
+            w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+        if (t == XCB_UNMAP_NOTIFY)
+            w = reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window;
+        free(e);
+        if (t == type && w != mainWindow) {
+            auto* geo = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr);
+            const bool overlay = geo && geo->width >= 600;
+            free(geo);
+            if (overlay || type == XCB_UNMAP_NOTIFY)
+                return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+        }
+    }
+}
+
+xcb_window_t waitForMainWindow(const X& x) {
+    for (;;) {
+        xcb_generic_event_t* e = xcb_wait_for_event(x.c);
+        if (!e)
+            return 0;
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+            auto* geo = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr);
+            const bool main = geo && geo->width >= 900;
+            free(geo);
+            if (main) {
+                free(e);
+                return w;
+            }
+        }
+        free(e);
+    }
+}
+
+// Reads Vellaro's log until the line appears (hotkeys are registered after the window maps).
+bool waitForLine(int fd, const char* line) {
+    std::string seen;
+    char buffer[4096];
+    while (seen.find(line) == std::string::npos) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+long residentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int shows = argc > 1 ? std::atoi(argv[1]) : 15;
+    X x;
+    x.c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x.c)) {
+        std::fprintf(stderr, "bench_summon needs an X display (DISPLAY).\n");
+        return 1;
+    }
+    x.root = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data->root;
+    x.symbols = xcb_key_symbols_alloc(x.c);
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x.c);
+
+    char templ[] = "/tmp/vellaro-summon-XXXXXX";
+    const std::string home = mkdtemp(templ);
+    const std::string runtime = home + "/run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("VELLARO_DATA_DIR", (home + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("VELLARO_MOCK_MODE", "1", 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const std::string profile = std::string(VELLARO_CLI_PATH) +
+                                " profile set --experience developer --tools Cursor --focus saas "
+                                "--tone technical >/dev/null";
+    if (std::system(profile.c_str()) != 0) {
+        std::fprintf(stderr, "vellaro-cli could not store a profile.\n");
+        return 1;
+    }
+
+    int logPipe[2];
+    if (pipe(logPipe) != 0)
+        return 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(logPipe[1], STDERR_FILENO);
+        close(logPipe[0]);
+        execl(VELLARO_PATH, VELLARO_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(logPipe[1]);
+    const xcb_window_t mainWindow = waitForMainWindow(x);
+    if (!mainWindow || !waitForLine(logPipe[0], "template hotkeys registered")) {
+        std::fprintf(stderr, "Vellaro did not come up.\n");
+        kill(pid, SIGTERM);
+        return 1;
+    }
+    // The log is not read any more; let it drain so the program never blocks on it.
+    if (fork() == 0) {
+        char sink[4096];
+        while (read(logPipe[0], sink, sizeof sink) > 0) {
+        }
+        _exit(0);
+    }
+
+    auto at = Clock::now();
+    pressHotkey(x);
+    const double first = waitFor(x, XCB_MAP_NOTIFY, mainWindow, at);
+    std::vector<double> later;
+    for (int i = 0; i < shows; ++i) {
+        usleep(150 * 1000);
+        at = Clock::now();
+        pressHotkey(x);
+        waitFor(x, XCB_UNMAP_NOTIFY, mainWindow, at);
+        usleep(150 * 1000);
+        at = Clock::now();
+        pressHotkey(x);
+        later.push_back(waitFor(x, XCB_MAP_NOTIFY, mainWindow, at));
+    }
+
+    // One analysis in mock mode, typed into the composer, then the resident memory.
+    usleep(300 * 1000);
+    for (const char* c = "make the header sticky"; *c; ++c)
+        x.chord({*c == ' ' ? kSpace : xcb_keysym_t(*c)});
+    x.chord({kReturn});
+    usleep(2500 * 1000);
+    const long rssKb = residentKb(pid);
+    if (rssKb < 0) {
+        int status = 0;
+        waitpid(pid, &status, WNOHANG);
+        std::fprintf(stderr, "Vellaro is gone (status %d).\n", status);
+    }
+
+    std::printf("hotkey to overlay mapped, first (window created): %.1f ms\n", first);
+    std::printf("hotkey to overlay mapped, later (shown again), median of %d: %.1f ms "
+                "(min %.1f, max %.1f)\n",
+                shows, median(later), *std::min_element(later.begin(), later.end()),
+                *std::max_element(later.begin(), later.end()));
+    std::printf("resident memory with both windows after one analysis: %.1f MB\n",
+                double(rssKb) / 1024.0);
+
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::filesystem::remove_all(home);
+    return 0;
+}
