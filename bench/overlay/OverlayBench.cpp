@@ -16,7 +16,7 @@
 #include "FakeFilePicker.h"
 #include "FakeWindowManager.h"
 #include "MemoryBoxStore.h"
-#include "SampleResults.h"
+#include "OverlaySamples.h"
 
 #include <QApplication>
 #include <QImage>
@@ -47,14 +47,6 @@ void pumpUntilPainted(const PaintCounter& counter, int before) {
         QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-OverlayOperations quietOps() {
-    OverlayOperations ops;
-    ops.analyze = [](QString, AnalysisPreferences) -> QCoro::Task<> { co_return; };
-    ops.editLastPrompt = [] {};
-    ops.syncDetectedProjects = []() -> QCoro::Task<int> { co_return 0; };
-    return ops;
-}
-
 struct Overlay {
     Overlay() {
         platform.boxes = std::make_unique<MemoryBoxStore>();
@@ -68,7 +60,7 @@ struct Overlay {
         services->state().showInput();
     }
     std::unique_ptr<OverlayWindowApp> makeWindow() {
-        auto app = std::make_unique<OverlayWindowApp>(services->state(), quietOps(), windows,
+        auto app = std::make_unique<OverlayWindowApp>(services->state(), quietOperations(), windows,
                                                       clipboard, picker);
         app->resize(OverlayWindowApp::sizeFor(OverlayView::input));
         return app;

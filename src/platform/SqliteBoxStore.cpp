@@ -209,9 +209,7 @@ void SqliteBoxStore::clear(const QString& box) {
     s.step();
 }
 
-QList<BoxEntry> SqliteBoxStore::entries(const QString& box) {
-    Statement s = prepare("SELECT key, value FROM box_entries WHERE box = ?1 ORDER BY key");
-    s.text(1, box);
+QList<BoxEntry> SqliteBoxStore::readEntries(const QString& box, Statement& s) {
     QList<BoxEntry> out;
     while (s.step()) {
         BoxKey key = readKey(s.raw(), 0);
@@ -219,6 +217,12 @@ QList<BoxEntry> SqliteBoxStore::entries(const QString& box) {
             out.append({std::move(key), std::move(*value)});
     }
     return out;
+}
+
+QList<BoxEntry> SqliteBoxStore::entries(const QString& box) {
+    Statement s = prepare("SELECT key, value FROM box_entries WHERE box = ?1 ORDER BY key");
+    s.text(1, box);
+    return readEntries(box, s);
 }
 
 bool SqliteBoxStore::contains(const QString& box, const BoxKey& key) {
@@ -234,13 +238,7 @@ QList<BoxEntry> SqliteBoxStore::entriesWithText(const QString& box, const QStrin
         "json_extract(value, ?2) ELSE '' END) = ?3 ELSE 0 END ORDER BY key");
     const QString path = QStringLiteral("$.\"%1\"").arg(field);
     s.text(1, box).text(2, path).text(3, text);
-    QList<BoxEntry> out;
-    while (s.step()) {
-        BoxKey key = readKey(s.raw(), 0);
-        if (std::optional<Json> value = decode(box, key, s.raw(), 1))
-            out.append({std::move(key), std::move(*value)});
-    }
-    return out;
+    return readEntries(box, s);
 }
 
 void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,

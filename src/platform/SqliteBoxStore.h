@@ -45,6 +45,8 @@ private:
     Statement prepare(const char* sql);
     void exec(const char* sql);
     [[noreturn]] void fail(const char* what);
+    // The (key, value) rows of a query, undecodable values left out.
+    QList<BoxEntry> readEntries(const QString& box, Statement& statement);
     std::optional<Json> decode(const QString& box, const BoxKey& key, sqlite3_stmt* stmt,
                                int column);
 

@@ -23,7 +23,7 @@
 #include "FakeFilePicker.h"
 #include "FakeWindowManager.h"
 #include "MemoryBoxStore.h"
-#include "SampleResults.h"
+#include "OverlaySamples.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,14 +66,6 @@ ProjectContext project(const QString& path, const QString& stack) {
     return ProjectContext(path, stack, {}, now, now, 3, true);
 }
 
-OverlayOperations quietOps() {
-    OverlayOperations ops;
-    ops.analyze = [](QString, AnalysisPreferences) -> QCoro::Task<> { co_return; };
-    ops.editLastPrompt = [] {};
-    ops.syncDetectedProjects = []() -> QCoro::Task<int> { co_return 0; };
-    return ops;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +93,7 @@ int main(int argc, char** argv) {
     FakeFilePicker picker;
 
     auto overlay =
-        std::make_unique<OverlayWindowApp>(state, quietOps(), windows, clipboard, picker);
+        std::make_unique<OverlayWindowApp>(state, quietOperations(), windows, clipboard, picker);
     overlay->resize(740, 370);
     overlay->show();
     state.showInput();
@@ -194,7 +186,8 @@ int main(int argc, char** argv) {
     save(&plainWindow, QStringLiteral("results-without-quality"));
 
     auto* longResults = new ResultsView(sampleResults(3000), &clipboard);
-    OverlayWindow longWindow(QSize(720, 660), longResults, dot, [] {}, nullptr);
+    OverlayWindow longWindow(
+        QSize(720, 660), longResults, dot, [] {}, nullptr);
     longWindow.resize(760, 720);
     longWindow.show();
     save(&longWindow, QStringLiteral("results-long-prompt"));

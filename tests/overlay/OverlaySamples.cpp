@@ -1,4 +1,4 @@
-#include "SampleResults.h"
+#include "OverlaySamples.h"
 
 ResultsView::Inputs sampleResults(int promptLength) {
     ResultsView::Inputs in;
@@ -39,4 +39,12 @@ ResultsView::Inputs sampleResults(int promptLength) {
     in.qualityReport = ResponseQualityReport({QStringLiteral("Names real project files")}, {}, {});
     in.verificationStatus = VerificationStatus::verified;
     return in;
+}
+
+OverlayOperations quietOperations() {
+    OverlayOperations ops;
+    ops.analyze = [](QString, AnalysisPreferences) -> QCoro::Task<> { co_return; };
+    ops.editLastPrompt = [] {};
+    ops.syncDetectedProjects = []() -> QCoro::Task<int> { co_return 0; };
+    return ops;
 }
