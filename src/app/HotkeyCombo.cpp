@@ -50,6 +50,29 @@ std::optional<HotkeyDescription> parse(const QString& text) {
     return HotkeyDescription{QUuid::createUuid(), *key, modifiers};
 }
 
+QString keyNames(const QString& text) {
+    QStringList parts;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case 0x2303:
+            parts << QStringLiteral("Ctrl");
+            break;
+        case 0x2325:
+            parts << QStringLiteral("Alt");
+            break;
+        case 0x21E7:
+            parts << QStringLiteral("Shift");
+            break;
+        case 0x2318:
+            parts << QStringLiteral("Super");
+            break;
+        default:
+            parts << QString(c.toUpper());
+        }
+    }
+    return parts.join(QLatin1Char('+'));
+}
+
 HotkeyDescription fallbackAnalysisHotkey() {
     return {
         QUuid::createUuid(), QLatin1Char('E'), {HotkeyModifier::command, HotkeyModifier::shift}};

@@ -14,6 +14,8 @@ namespace hotkeyCombo {
 std::optional<HotkeyDescription> parse(const QString& text);
 // The letter or digit key for a character (upper case for letters); none otherwise.
 std::optional<QChar> keyFor(QChar character);
+// The combination as this desktop's keys name it: "⌘⇧E" reads "Super+Shift+E".
+QString keyNames(const QString& text);
 // ⌘⇧E, used when the stored analysis hotkey does not parse.
 HotkeyDescription fallbackAnalysisHotkey();
 

@@ -1,6 +1,7 @@
 #include "app/MainWindowApp.h"
 
 #include "app/AppState.h"
+#include "app/HotkeyCombo.h"
 #include "services/stores/SettingsService.h"
 
 #include <QPainter>

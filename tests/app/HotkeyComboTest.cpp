@@ -46,3 +46,9 @@ TEST(HotkeyCombo, FallbackIsCommandShiftE) {
 }
 
 } // namespace
+
+TEST(HotkeyCombo, KeyNamesReadAsThisDesktopsKeys) {
+    EXPECT_EQ(hotkeyCombo::keyNames(QStringLiteral("⌘⇧E")), "Super+Shift+E");
+    EXPECT_EQ(hotkeyCombo::keyNames(QStringLiteral("⌃⌥7")), "Ctrl+Alt+7");
+    EXPECT_EQ(hotkeyCombo::keyNames(QStringLiteral("k")), "K");
+}
