@@ -27,9 +27,10 @@ void MainWindowApp::paintEvent(QPaintEvent*) {
 
     // How to summon the overlay, or why the hotkey cannot do it.
     const std::optional<QString>& problem = m_state.hotkeyProblem();
-    const QString hint = problem ? *problem
-                                 : QStringLiteral("Press %1 anywhere to open the overlay.")
-                                       .arg(m_state.services().settings.hotkeyCombo());
+    const QString hint =
+        problem ? *problem
+                : QStringLiteral("Press %1 anywhere to open the overlay.")
+                      .arg(hotkeyCombo::keyNames(m_state.services().settings.hotkeyCombo()));
     QFont body = font();
     body.setPixelSize(14);
     p.setFont(body);
