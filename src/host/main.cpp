@@ -1,6 +1,10 @@
 #include "app/AppMain.h"
 #include "app/EngineRegistry.h"
+#include "app/WindowIpc.h"
 #include "host/HostPlugins.h"
+#include "host/HostRequests.h"
+#include "platform/Environment.h"
+#include "platform/SingleInstance.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -8,20 +12,62 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr const char* kUsage = "Usage: Vellaro [--toggle] [--version]\n";
+
+void printLine(std::FILE* to, const QString& sentence) {
+    std::fprintf(to, "%s\n", sentence.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELLARO_VERSION));
+
+    bool toggle = false;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (argument == QLatin1String("--toggle")) {
+            toggle = true;
+        } else if (argument == QLatin1String("--version")) {
+            std::printf("Vellaro %s\n", VELLARO_VERSION);
+            return 0;
+        } else if (argument == QLatin1String("--help")) {
+            std::printf("%s", kUsage);
+            return 0;
+        } else {
+            std::fprintf(stderr, "%s", kUsage);
+            return 2;
+        }
+    }
+
+    // A later start hands its request to the running Vellaro and ends.
+    ProcessEnvironment environment;
+    SingleInstance instance(environment, HostRequests::requests());
+    if (!instance.tryBecomePrimary()) {
+        const QString request = toggle ? windowIpc::kToggleMethod : windowIpc::kActivateMethod;
+        if (instance.send(request))
+            return 0;
+        printLine(stderr, QStringLiteral("Vellaro is already running but did not answer."));
+        return 1;
+    }
+
     // The overlay only ever hides, so closing the main window ends the run.
     QApplication::setQuitOnLastWindowClosed(true);
     AppTheme::dark().apply(app);
 
     EngineRegistry registry({hostPlugins::registerPlugins, hostPlugins::windowCreated,
                              [](const QString& sentence) {
-                                 std::fprintf(stderr, "%s\n", sentence.toLocal8Bit().constData());
+                                 printLine(stderr, sentence);
                                  QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
                              }},
                             appMain);
+    HostRequests requests(registry.channels());
+    QObject::connect(&instance, &SingleInstance::messageReceived, &requests, &HostRequests::submit);
     registry.start(QString());
+    if (toggle)
+        requests.submit(windowIpc::kToggleMethod);
     return app.exec();
 }

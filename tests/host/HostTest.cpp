@@ -4,6 +4,7 @@
 #include "XvfbServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 
@@ -17,7 +18,21 @@ QProcessEnvironment vellaroEnvironment(const XvfbServer& x, const TempDir& home)
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("VELLARO_DATA_DIR"), home.file(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral("config")));
+    // A runtime directory of the test's own, so that no other Vellaro counts as running.
+    const QString runtime = home.file(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     return env;
+}
+
+int visibleWindowsNamedVellaro(const XvfbServer& x) {
+    const auto found =
+        x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^Vellaro$")});
+    if (!found || found->isEmpty())
+        return 0;
+    return int(found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
 }
 
 class HostTest : public testing::Test {
@@ -90,6 +105,50 @@ TEST_F(HostTest, DamagedStoreStopsStartWithOneSentence) {
     EXPECT_TRUE(err.contains(QStringLiteral("Vellaro cannot open its data store at ") +
                              home.file(QStringLiteral("data/vellaro.db"))))
         << err.toStdString();
+}
+
+TEST_F(HostTest, ASecondStartHandsOverToTheFirstAndEnds) {
+    QProcess first;
+    first.setProcessEnvironment(vellaroEnvironment(x, home));
+    first.start(QStringLiteral(VELLARO_PATH), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellaro$"), 15000))
+        << "no visible window named Vellaro; output: "
+        << first.readAllStandardError().toStdString();
+
+    for (const QStringList& arguments : {QStringList(), QStringList{QStringLiteral("--toggle")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess second;
+        second.setProcessEnvironment(vellaroEnvironment(x, home));
+        second.start(QStringLiteral(VELLARO_PATH), arguments);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        if (arguments.isEmpty()) {
+            EXPECT_EQ(visibleWindowsNamedVellaro(x), 1);
+        }
+    }
+
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(5000));
+}
+
+TEST(Host, VersionAndUnknownArguments) {
+    QProcess vellaro;
+    vellaro.start(QStringLiteral(VELLARO_PATH), {QStringLiteral("--version")});
+    ASSERT_TRUE(vellaro.waitForFinished(10000));
+    EXPECT_EQ(vellaro.exitCode(), 0);
+    EXPECT_TRUE(vellaro.readAllStandardOutput().startsWith("Vellaro " VELLARO_VERSION));
+
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--bogus")},
+          QStringList{QStringLiteral("--toggle"), QStringLiteral("extra")}}) {
+        vellaro.start(QStringLiteral(VELLARO_PATH), arguments);
+        ASSERT_TRUE(vellaro.waitForFinished(10000));
+        EXPECT_EQ(vellaro.exitCode(), 2);
+        EXPECT_TRUE(vellaro.readAllStandardError().contains("Usage: Vellaro [--toggle]"));
+    }
 }
 
 TEST(Cli, VersionAndHelp) {

@@ -1,0 +1,264 @@
+#include "platform/SingleInstance.h"
+
+#include "core/Log.h"
+#include "platform/Environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSocketName = QStringLiteral("instance.sock");
+const QString kLockName = QStringLiteral("instance.lock");
+
+// A socket address holds a path of at most this many bytes.
+constexpr qsizetype kMaxSocketPathBytes = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+
+bool fitsSocketAddress(const QString& directory) {
+    return QFile::encodeName(QDir(directory).filePath(kSocketName)).size() <= kMaxSocketPathBytes;
+}
+
+// $XDG_RUNTIME_DIR/vellaro when that is an absolute, existing directory this user may write to
+// and short enough for a socket path; else <fallbackRoot>/vellaro-<uid>.
+QString instanceDirectory(const Environment& env, const QString& fallbackRoot) {
+    const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
+        ::access(QFile::encodeName(runtime).constData(), W_OK | X_OK) == 0) {
+        const QString directory = QDir(runtime).filePath(QStringLiteral("vellaro"));
+        if (fitsSocketAddress(directory))
+            return directory;
+    }
+    return QDir(fallbackRoot).filePath(QStringLiteral("vellaro-%1").arg(::geteuid()));
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const Environment& env, QStringList requests, QString fallbackRoot,
+                               QObject* parent)
+    : QObject(parent)
+    , m_requests(std::move(requests))
+    , m_directory(instanceDirectory(env, fallbackRoot))
+    , m_socketPath(QDir(m_directory).filePath(kSocketName)) {}
+
+SingleInstance::~SingleInstance() {
+    // The connections are the server's children: none may call back into this half-gone object.
+    for (QLocalSocket* socket : m_connections.keys())
+        socket->disconnect(this);
+    delete m_server;
+}
+
+bool SingleInstance::isListening() const {
+    return m_server && m_server->isListening();
+}
+
+bool SingleInstance::tryBecomePrimary() {
+    if (isListening())
+        return true;
+    if (!prepareDirectory(true))
+        return true;
+    // Two starts at the same moment must not both find no primary and both listen; the lock of
+    // a killed process counts as stale at once.
+    QLockFile lock(QDir(m_directory).filePath(kLockName));
+    if (!lock.tryLock(int(kPeerTimeout.count())))
+        VLOG("instance") << "the instance lock in " << m_directory
+                         << " is held too long; going on without it";
+    if (primaryAnswers())
+        return false;
+
+    clearSocketPath();
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    if (!m_server->listen(m_socketPath)) {
+        VLOG("instance") << "cannot listen on " << m_socketPath << ": " << m_server->errorString()
+                         << "; this instance runs on its own";
+        delete m_server;
+        m_server = nullptr;
+    }
+    return true;
+}
+
+bool SingleInstance::send(const QString& request) {
+    const QByteArray line = request.toUtf8() + '\n';
+    if (request.isEmpty() || request.contains(QLatin1Char('\n')) ||
+        line.size() > kMaxRequestBytes) {
+        VLOG("instance") << "not sending a request that is empty, spans lines or is too long";
+        return false;
+    }
+    if (!prepareDirectory(false))
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(int(kPeerTimeout.count()))) {
+        if (socket.error() == QLocalSocket::ServerNotFoundError ||
+            socket.error() == QLocalSocket::ConnectionRefusedError)
+            VLOG("instance") << "no running instance listens at " << m_socketPath;
+        else
+            VLOG("instance") << "cannot reach the running instance at " << m_socketPath << ": "
+                             << socket.errorString();
+        return false;
+    }
+    socket.write(line);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(kPeerTimeout.count()))) {
+    }
+    const bool written = socket.bytesToWrite() == 0;
+    if (!written)
+        VLOG("instance") << "the running instance did not take the request: "
+                         << socket.errorString();
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(int(kPeerTimeout.count()));
+    return written;
+}
+
+void SingleInstance::refuse(const QString& reason) {
+    if (m_refused)
+        return;
+    m_refused = true;
+    VLOG("instance") << "not using " << m_directory << " for the instance socket: " << reason
+                     << "; this instance runs on its own";
+}
+
+bool SingleInstance::prepareDirectory(bool create) {
+    const QByteArray path = QFile::encodeName(m_directory);
+    if (create) {
+        if (::mkdir(path.constData(), 0700) == 0) {
+            // Exactly 0700, whatever the umask took away.
+            ::chmod(path.constData(), 0700);
+        } else if (errno != EEXIST) {
+            refuse(QStringLiteral("it cannot be created (%1)")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (create || errno != ENOENT)
+            refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        refuse(QStringLiteral("it is not a directory"));
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        refuse(QStringLiteral("it belongs to another user"));
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        refuse(QStringLiteral("others may use it (mode %1, it must be 700)")
+                   .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0')));
+        return false;
+    }
+    return true;
+}
+
+bool SingleInstance::primaryAnswers() const {
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (!probe.waitForConnected(int(kPeerTimeout.count())))
+        return false;
+    probe.disconnectFromServer();
+    return true;
+}
+
+void SingleInstance::clearSocketPath() const {
+    const QFileInfo info(m_socketPath);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    bool removed = false;
+    if (info.isDir() && !info.isSymLink())
+        removed = QDir(m_socketPath).removeRecursively();
+    else
+        removed = QFile::remove(m_socketPath);
+    VLOG("instance") << (removed ? "cleared " : "could not clear ")
+                     << "what an earlier instance left at " << m_socketPath;
+}
+
+void SingleInstance::acceptConnections() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        m_connections.insert(socket, Connection{});
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
+        // A peer that opens a connection and then hangs is not waited for.
+        QTimer::singleShot(kPeerTimeout, socket, [this, socket] {
+            if (!m_connections.contains(socket))
+                return;
+            if (!m_connections.value(socket).partial.isEmpty())
+                VLOG("instance") << "dropped a request that did not end in time";
+            drop(socket);
+        });
+        readFrom(socket);
+    }
+}
+
+void SingleInstance::readFrom(QLocalSocket* socket) {
+    QList<QByteArray> lines;
+    {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        Connection& c = it.value();
+        while (socket->bytesAvailable() > 0) {
+            if (c.received >= kMaxRequestBytes) {
+                VLOG("instance") << "dropped a connection that sent more than " << kMaxRequestBytes
+                                 << " bytes";
+                drop(socket);
+                return;
+            }
+            const QByteArray chunk = socket->read(kMaxRequestBytes - c.received);
+            c.received += chunk.size();
+            c.partial += chunk;
+            qsizetype end = 0;
+            while ((end = c.partial.indexOf('\n')) >= 0) {
+                lines.append(c.partial.left(end));
+                c.partial.remove(0, end + 1);
+            }
+        }
+    }
+    // Emitted only once the connection's state is settled: a receiver may run the event loop.
+    for (QByteArray& line : lines)
+        handleLine(std::move(line));
+}
+
+void SingleInstance::finish(QLocalSocket* socket) {
+    readFrom(socket);
+    if (!m_connections.contains(socket))
+        return;
+    // The last line may come without its line end.
+    QByteArray last = m_connections.value(socket).partial;
+    drop(socket);
+    if (!last.isEmpty())
+        handleLine(std::move(last));
+}
+
+void SingleInstance::drop(QLocalSocket* socket) {
+    m_connections.remove(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void SingleInstance::handleLine(QByteArray line) {
+    if (line.endsWith('\r'))
+        line.chop(1);
+    const QString request = QString::fromUtf8(line);
+    if (!m_requests.contains(request)) {
+        VLOG("instance") << "ignored an unknown request of " << line.size() << " bytes";
+        return;
+    }
+    Q_EMIT messageReceived(request);
+}

@@ -1,0 +1,340 @@
+#include "platform/SingleInstance.h"
+
+#include "MapEnvironment.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using testing_support::TempDir;
+using testing_support::waitUntil;
+
+namespace {
+
+const QStringList kRequests = {QStringLiteral("toggle"), QStringLiteral("activate")};
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+// What an instance killed before it could clean up leaves behind: a socket file that nobody
+// listens on.
+void leaveStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+}
+
+// Instances over a runtime directory of the test's own; the fallback root is the test's too.
+class SingleInstanceTest : public testing::Test {
+protected:
+    SingleInstanceTest() { env.values[QStringLiteral("XDG_RUNTIME_DIR")] = runtime.path(); }
+
+    std::unique_ptr<SingleInstance> make() {
+        auto instance =
+            std::make_unique<SingleInstance>(env, kRequests, runtime.file(QStringLiteral("tmp")));
+        QObject::connect(instance.get(), &SingleInstance::messageReceived,
+                         [this](const QString& request) { received.append(request); });
+        return instance;
+    }
+
+    QString directory() const { return runtime.file(QStringLiteral("vellaro")); }
+    QString socketPath() const { return runtime.file(QStringLiteral("vellaro/instance.sock")); }
+
+    TempDir runtime;
+    MapEnvironment env;
+    QStringList received;
+};
+
+TEST_F(SingleInstanceTest, FirstStartIsPrimaryAndLaterStartsHandOverTheirRequests) {
+    auto first = make();
+    EXPECT_EQ(first->socketPath(), socketPath());
+    ASSERT_TRUE(first->tryBecomePrimary());
+    EXPECT_TRUE(first->isListening());
+    EXPECT_EQ(modeOf(directory()), 0700u);
+
+    auto second = make();
+    EXPECT_FALSE(second->tryBecomePrimary());
+    EXPECT_FALSE(second->isListening());
+    EXPECT_TRUE(second->send(QStringLiteral("toggle")));
+    EXPECT_TRUE(second->send(QStringLiteral("activate")));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, QStringList({QStringLiteral("toggle"), QStringLiteral("activate")}));
+
+    // A primary that ends cleanly takes its socket along: the next start is primary at once,
+    // and a request with nobody to take it fails.
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(second->send(QStringLiteral("toggle")));
+    auto third = make();
+    EXPECT_TRUE(third->tryBecomePrimary());
+    EXPECT_TRUE(third->isListening());
+}
+
+TEST_F(SingleInstanceTest, RequestsThatCannotBeOneLineAreNotSent) {
+    auto primary = make();
+    ASSERT_TRUE(primary->tryBecomePrimary());
+    auto later = make();
+    for (const QString& bad : {QString(), QStringLiteral("toggle\nactivate"),
+                               QString(SingleInstance::kMaxRequestBytes, QLatin1Char('t'))})
+        EXPECT_FALSE(later->send(bad)) << bad.size();
+    testing_support::drainEvents();
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(SingleInstanceTest, WhateverIsLeftAtTheSocketPathMakesWayForANewPrimary) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> leave;
+    } leftovers[] = {
+        {"stale socket", leaveStaleSocket},
+        {"regular file",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("not a socket\n");
+         }},
+        {"directory",
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+             QFile f(path + QStringLiteral("/inner/file"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"dangling symbolic link",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), path));
+         }},
+    };
+    for (const auto& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        ASSERT_TRUE(QDir().mkpath(directory()));
+        ASSERT_TRUE(QFile::setPermissions(directory(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        leftover.leave(socketPath());
+
+        auto primary = make();
+        EXPECT_TRUE(primary->tryBecomePrimary());
+        ASSERT_TRUE(primary->isListening());
+        EXPECT_TRUE(make()->send(QStringLiteral("activate")));
+        ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+        EXPECT_EQ(received.first(), "activate");
+        received.clear();
+        primary.reset();
+        ASSERT_TRUE(QDir(directory()).removeRecursively());
+    }
+}
+
+TEST_F(SingleInstanceTest, APrimaryKilledOutrightLeavesNothingInTheWay) {
+    QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
+    processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess holder;
+    holder.setProcessEnvironment(processEnv);
+    holder.start(QStringLiteral(INSTANCE_HOLDER_PATH), {});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "primary");
+
+    // The other process is the primary and gets the request.
+    auto here = make();
+    EXPECT_FALSE(here->tryBecomePrimary());
+    EXPECT_TRUE(here->send(QStringLiteral("toggle")));
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    EXPECT_EQ(holder.readLine().trimmed(), "toggle");
+
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    ASSERT_TRUE(QFileInfo::exists(socketPath())) << "the killed primary left no socket";
+
+    EXPECT_FALSE(here->send(QStringLiteral("toggle")));
+    auto next = make();
+    EXPECT_TRUE(next->tryBecomePrimary());
+    ASSERT_TRUE(next->isListening());
+    EXPECT_TRUE(make()->send(QStringLiteral("toggle")));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, TheDirectoryIsMadePrivateWhateverTheUmask) {
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        auto primary = make();
+        const bool primaryStarted = primary->tryBecomePrimary();
+        ::umask(previous);
+        EXPECT_TRUE(primaryStarted);
+        EXPECT_TRUE(primary->isListening());
+        EXPECT_EQ(modeOf(directory()), 0700u);
+        primary.reset();
+        ASSERT_TRUE(QDir(directory()).removeRecursively());
+    }
+}
+
+TEST_F(SingleInstanceTest, AnUntrustedDirectoryIsNeverUsed) {
+    const auto privateDirectory = [](const QString& dir, mode_t mode) {
+        const QByteArray path = QFile::encodeName(dir);
+        return ::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), mode) == 0;
+    };
+    const struct {
+        const char* name;
+        bool onlyAsRoot; // only root can hand a directory to someone else
+        std::function<bool(const QString& dir)> prepare;
+    } cases[] = {
+        {"open to everyone", false,
+         [&](const QString& dir) { return privateDirectory(dir, 0777); }},
+        {"open to the group", false,
+         [&](const QString& dir) { return privateDirectory(dir, 0750); }},
+        {"readable by others", false,
+         [&](const QString& dir) { return privateDirectory(dir, 0704); }},
+        {"a regular file", false,
+         [](const QString& dir) {
+             QFile f(dir);
+             return f.open(QIODevice::WriteOnly);
+         }},
+        {"a link to a private directory", false,
+         [&](const QString& dir) {
+             const QString target = runtime.file(QStringLiteral("elsewhere"));
+             return privateDirectory(target, 0700) && QFile::link(target, dir);
+         }},
+        {"another user's", true,
+         [&](const QString& dir) {
+             return privateDirectory(dir, 0700) &&
+                    ::chown(QFile::encodeName(dir).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onlyAsRoot && ::geteuid() != 0)
+            continue;
+        ASSERT_TRUE(c.prepare(directory()));
+        const mode_t before = modeOf(directory());
+        auto instance = make();
+        // The start goes on, on its own.
+        EXPECT_TRUE(instance->tryBecomePrimary());
+        EXPECT_FALSE(instance->isListening());
+        EXPECT_FALSE(instance->send(QStringLiteral("toggle")));
+        EXPECT_FALSE(QFileInfo::exists(socketPath()));
+        // Nor is it "repaired": whoever made it so may have meant it.
+        EXPECT_EQ(modeOf(directory()), before);
+        QFile::remove(directory());
+        QDir(directory()).removeRecursively();
+        QDir(runtime.file(QStringLiteral("elsewhere"))).removeRecursively();
+    }
+}
+
+TEST_F(SingleInstanceTest, APrimaryInADirectoryThatBecameOpenIsNotTalkedTo) {
+    auto primary = make();
+    ASSERT_TRUE(primary->tryBecomePrimary());
+    ASSERT_EQ(::chmod(directory().toLocal8Bit(), 0755), 0);
+    auto later = make();
+    EXPECT_TRUE(later->tryBecomePrimary());
+    EXPECT_FALSE(later->isListening());
+    EXPECT_FALSE(later->send(QStringLiteral("toggle")));
+    testing_support::drainEvents();
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(SingleInstanceTest, WithoutAUsableRuntimeDirectoryThePerUserFallbackIsUsed) {
+    const QString fallback =
+        runtime.file(QStringLiteral("tmp/vellaro-%1/instance.sock").arg(::geteuid()));
+    const QString longPath = runtime.file(QString(120, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(runtime.file(QStringLiteral("tmp"))));
+    ASSERT_TRUE(QDir().mkpath(longPath));
+    const struct {
+        const char* name;
+        QString runtimeDir;
+    } cases[] = {
+        {"unset", QString()},
+        {"relative", QStringLiteral("run/user")},
+        {"missing", runtime.file(QStringLiteral("missing"))},
+        {"a file", runtime.write(QStringLiteral("a-file"), "x")},
+        {"too long for a socket path", longPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.values[QStringLiteral("XDG_RUNTIME_DIR")] = c.runtimeDir;
+        auto primary = make();
+        EXPECT_EQ(primary->socketPath(), fallback);
+        EXPECT_TRUE(primary->tryBecomePrimary());
+        EXPECT_TRUE(primary->isListening());
+        EXPECT_TRUE(QFileInfo::exists(fallback));
+        EXPECT_EQ(modeOf(QFileInfo(fallback).absolutePath()), 0700u);
+    }
+}
+
+TEST_F(SingleInstanceTest, GarbageAndOversizedInputIsIgnored) {
+    auto primary = make();
+    ASSERT_TRUE(primary->tryBecomePrimary());
+
+    const QByteArray garbage[] = {
+        QByteArray("\x00\xff\xfe garbage\n", 12),
+        QByteArray("reboot\n"),
+        QByteArray("\n"),
+        QByteArray("toggle now\n"),
+        // A known request after too much else, with or without a line end in the flood.
+        QByteArray(SingleInstance::kMaxRequestBytes, 'x') + "\ntoggle\n",
+        QByteArray(64 * 1024, 'y') + "toggle\n",
+        QByteArray(64 * 1024, '\n') + "toggle\n",
+    };
+    for (const QByteArray& input : garbage) {
+        QLocalSocket client;
+        client.connectToServer(socketPath());
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(input);
+        client.flush();
+        // The primary reads what it reads and closes the connection of an oversized sender.
+        waitUntil(
+            [&] {
+                return client.bytesToWrite() == 0 ||
+                       client.state() == QLocalSocket::UnconnectedState;
+            },
+            std::chrono::seconds(2));
+        client.disconnectFromServer();
+        testing_support::drainEvents();
+    }
+    testing_support::drainEvents();
+    EXPECT_TRUE(received.isEmpty()) << received.join(QLatin1Char(',')).toStdString();
+
+    // A peer that connects and then says nothing is cut off, not waited for.
+    QLocalSocket silent;
+    silent.connectToServer(socketPath());
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; },
+                          SingleInstance::kPeerTimeout * 3));
+
+    // The primary still takes well-formed requests, also a last line without its line end.
+    QLocalSocket unterminated;
+    unterminated.connectToServer(socketPath());
+    ASSERT_TRUE(unterminated.waitForConnected(2000));
+    unterminated.write("activate");
+    unterminated.flush();
+    unterminated.disconnectFromServer();
+    EXPECT_TRUE(make()->send(QStringLiteral("toggle")));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_TRUE(received.contains(QStringLiteral("activate")));
+    EXPECT_TRUE(received.contains(QStringLiteral("toggle")));
+}
+
+} // namespace
