@@ -9,17 +9,12 @@
 #include "platform/QtWindowManager.h"
 #include "platform/ScreenInfo.h"
 
+#include "MapEnvironment.h"
 #include "TestSupport.h"
 
 #include <QHash>
 
 #include <gtest/gtest.h>
-
-class MapEnvironment : public Environment {
-public:
-    QHash<QString, QString> values;
-    QString value(const QString& name) const override { return values.value(name); }
-};
 
 // The engines of one process as the host makes them, over a data directory of the test's own.
 class EngineFixture : public testing::Test {

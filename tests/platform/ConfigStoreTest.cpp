@@ -2,6 +2,7 @@
 
 #include "platform/Environment.h"
 
+#include "MapEnvironment.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -12,12 +13,6 @@
 using testing_support::TempDir;
 
 namespace {
-
-class MapEnvironment : public Environment {
-public:
-    QHash<QString, QString> values;
-    QString value(const QString& name) const override { return values.value(name); }
-};
 
 TEST(ConfigStore, DefaultsFileAndEnvironmentOverrides) {
     TempDir dir;
