@@ -4,19 +4,24 @@ namespace hotkeyCombo {
 
 namespace {
 
-std::optional<HotkeyModifier> modifierFor(QChar c) {
-    switch (c.unicode()) {
-    case 0x2303:
-        return HotkeyModifier::control;
-    case 0x2325:
-        return HotkeyModifier::option;
-    case 0x21E7:
-        return HotkeyModifier::shift;
-    case 0x2318:
-        return HotkeyModifier::command;
-    default:
-        return std::nullopt;
-    }
+// The four modifier symbols, what they stand for, and how this desktop names the key.
+struct ModifierSymbol {
+    char16_t symbol;
+    HotkeyModifier modifier;
+    const char* keyName;
+};
+constexpr ModifierSymbol kModifierSymbols[] = {
+    {u'\u2303', HotkeyModifier::control, "Ctrl"},
+    {u'\u2325', HotkeyModifier::option, "Alt"},
+    {u'\u21E7', HotkeyModifier::shift, "Shift"},
+    {u'\u2318', HotkeyModifier::command, "Super"},
+};
+
+const ModifierSymbol* symbolFor(QChar c) {
+    for (const ModifierSymbol& m : kModifierSymbols)
+        if (m.symbol == c.unicode())
+            return &m;
+    return nullptr;
 }
 
 } // namespace
@@ -35,10 +40,10 @@ std::optional<HotkeyDescription> parse(const QString& text) {
     QList<HotkeyModifier> modifiers;
     int i = 0;
     while (i < text.size()) {
-        const auto modifier = modifierFor(text.at(i));
-        if (!modifier)
+        const ModifierSymbol* symbol = symbolFor(text.at(i));
+        if (!symbol)
             break;
-        modifiers << *modifier;
+        modifiers << symbol->modifier;
         ++i;
     }
     const QString rest = text.mid(i);
@@ -53,22 +58,8 @@ std::optional<HotkeyDescription> parse(const QString& text) {
 QString keyNames(const QString& text) {
     QStringList parts;
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case 0x2303:
-            parts << QStringLiteral("Ctrl");
-            break;
-        case 0x2325:
-            parts << QStringLiteral("Alt");
-            break;
-        case 0x21E7:
-            parts << QStringLiteral("Shift");
-            break;
-        case 0x2318:
-            parts << QStringLiteral("Super");
-            break;
-        default:
-            parts << QString(c.toUpper());
-        }
+        const ModifierSymbol* symbol = symbolFor(c);
+        parts << (symbol ? QString::fromLatin1(symbol->keyName) : QString(c.toUpper()));
     }
     return parts.join(QLatin1Char('+'));
 }
