@@ -3,16 +3,11 @@
 #include "understanding/FrustrationDetector.h"
 #include "understanding/IntentPreChecker.h"
 
+#include "ManualClock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-class ManualClock final : public Clock {
-public:
-    LocalDateTime now() const override { return current; }
-    void advanceSeconds(qint64 s) { current = current.addMicros(s * 1000 * 1000); }
-    LocalDateTime current = LocalDateTime::fromMicrosSinceEpoch(1'700'000'000'000'000);
-};
 
 TEST(RequestValidator, AppliesRulesInOrderAtTheirLimits) {
     const QString files(500000, QLatin1Char('a'));

@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include "ManualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,12 +14,6 @@
 using testing_support::await;
 
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    LocalDateTime now() const override { return t; }
-    LocalDateTime t = LocalDateTime::fromMicrosSinceEpoch(1'780'000'000'123'456);
-};
 
 class SyncOutboxTest : public ::testing::Test {
 protected:
@@ -31,7 +27,7 @@ protected:
     testing_support::TempDir dir;
     std::unique_ptr<SqliteBoxStore> store;
     Box box;
-    FixedClock clock;
+    ManualClock clock{LocalDateTime::fromMicrosSinceEpoch(1'780'000'000'123'456)};
     std::unique_ptr<LocalSyncOutboxService> outbox;
 };
 
@@ -49,7 +45,7 @@ TEST_F(SyncOutboxTest, EnqueueKeepsOnlyPlainValuesInOrder) {
     EXPECT_EQ(
         json::dump(stored),
         R"({"id":"1780000000123456_analysisCreated","type":"analysisCreated","status":"pending","createdAt":")" +
-            clock.t.toIsoString() +
+            clock.current.toIsoString() +
             R"(","payload":{"projectPathHash":"abc","filesRead":3,"verificationStatus":null,"names":["a","b"],"freshnessRegenerated":false},"lastAttemptAt":null,"attemptCount":0,"error":null})");
 }
 
@@ -68,7 +64,7 @@ TEST_F(SyncOutboxTest, FlushMarksPendingAndSummaryLabels) {
     EXPECT_FALSE(outbox->summary().latestCreatedAt);
 
     for (int i = 0; i < 3; ++i) {
-        clock.t = clock.t.addMicros(1);
+        clock.current = clock.current.addMicros(1);
         await(outbox->enqueue(SyncEventType::analysisCreated, Json::object()));
     }
     box.put(QStringLiteral("f1"), Json{{"id", "f1"}, {"status", "failed"}});
@@ -80,14 +76,14 @@ TEST_F(SyncOutboxTest, FlushMarksPendingAndSummaryLabels) {
     EXPECT_EQ(LocalBackendSyncService::status(summary).message,
               "1 sync events need attention before cloud upload.");
 
-    clock.t = clock.t.addMicros(10);
+    clock.current = clock.current.addMicros(10);
     EXPECT_EQ(await(outbox->flushPending()), 3);
     for (const auto& e : outbox->all()) {
         if (e.id() == "f1")
             continue;
         EXPECT_EQ(e.status(), SyncEventStatus::flushed);
         EXPECT_EQ(e.attemptCount(), 1);
-        EXPECT_EQ(e.lastAttemptAt(), clock.t);
+        EXPECT_EQ(e.lastAttemptAt(), clock.current);
     }
     summary = outbox->summary();
     EXPECT_EQ(summary.label(), "1 failed");
