@@ -178,6 +178,34 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     EXPECT_FALSE(log.contains(QStringLiteral("QPainter::begin"))) << log.toStdString();
 }
 
+TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {
+    start();
+    // 100 toggles as fast as they come, the hotkey and `Vellaro --toggle` mixed.
+    std::vector<std::unique_ptr<QProcess>> commands;
+    for (int i = 0; i < 50; ++i) {
+        press(QStringLiteral("super+shift+e"));
+        auto command = std::make_unique<QProcess>();
+        command->setProcessEnvironment(environment());
+        command->start(QStringLiteral(VELLARO_PATH), {QStringLiteral("--toggle")});
+        commands.push_back(std::move(command));
+    }
+    for (auto& command : commands) {
+        ASSERT_TRUE(command->waitForFinished(20000));
+        EXPECT_EQ(command->exitCode(), 0) << command->readAllStandardError().toStdString();
+    }
+    // Every request arrives; an even number of toggles leaves the overlay hidden, in one
+    // window, and the next toggle shows it.
+    QThread::msleep(1500);
+    ASSERT_EQ(vellaro.state(), QProcess::Running) << log.toStdString();
+    EXPECT_FALSE(overlayWindow()) << "the overlay is still shown";
+    const auto all = x.run(QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--name"), kOverlay});
+    EXPECT_EQ(all.value_or(QString()).trimmed().split(QLatin1Char('\n')).size(), 1);
+    press(QStringLiteral("super+shift+e"));
+    EXPECT_TRUE(waitUntil([&] { return overlayWindow().has_value(); }));
+    shot(QStringLiteral("8-after-storm"));
+}
+
 TEST_F(SummonTest, ATemplateHotkeyPressedFirstOpensTheComposerWithItsPrompt) {
     {
         auto store = SqliteBoxStore::open(home.file(QStringLiteral("data")));
