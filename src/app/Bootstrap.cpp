@@ -39,10 +39,10 @@ OverlayWindowManager* createOverlayManager(Engine& engine, AppState& state) {
                                     std::move(userIdProvider), std::move(stateProvider), &engine);
 }
 
-QCoro::Task<Result<QString>> handleHost(QPointer<OverlayWindowManager> overlay,
-                                        WindowManager* window, QString method) {
-    if (method == windowIpc::kToggleMethod && overlay)
-        async::startDetached(overlay->toggle(), "overlay toggle");
+QCoro::Task<Result<QString>> handleHost(std::function<void()> toggle, WindowManager* window,
+                                        QString method) {
+    if (method == windowIpc::kToggleMethod)
+        toggle();
     if (method == windowIpc::kActivateMethod) {
         window->show();
         window->focus();
@@ -54,11 +54,10 @@ void installMainHandlers(Engine& engine, AppState& state, OverlayWindowManager& 
     ChannelRouter& channels = engine.platform().multiWindow->channels();
     channels.setHandler(windowIpc::kMainChannel, &overlay, windowIpc::mainHandler(state));
     WindowManager* window = engine.platform().windowManager.get();
-    channels.setHandler(
-        windowIpc::kHostChannel, &overlay,
-        [manager = QPointer<OverlayWindowManager>(&overlay), window](QString method, QString) {
-            return handleHost(manager, window, std::move(method));
-        });
+    channels.setHandler(windowIpc::kHostChannel, &overlay,
+                        [toggle = overlay.toggleAction(), window](QString method, QString) {
+                            return handleHost(toggle, window, std::move(method));
+                        });
 }
 
 QCoro::Task<> registerHotkeys(Engine& engine, AppState& state, OverlayWindowManager& overlay) {
@@ -74,10 +73,7 @@ QCoro::Task<> registerHotkeys(Engine& engine, AppState& state, OverlayWindowMana
 MainWindowApp::Actions mainWindowActions(Engine& engine, AppState& state,
                                          OverlayWindowManager& overlay) {
     MainWindowApp::Actions actions;
-    actions.toggleOverlay = [manager = QPointer<OverlayWindowManager>(&overlay)] {
-        if (manager)
-            async::startDetached(manager->toggle(), "overlay toggle");
-    };
+    actions.toggleOverlay = overlay.toggleAction();
     actions.registerHotkeys = [&engine, &state,
                                manager = QPointer<OverlayWindowManager>(&overlay)] {
         if (manager)

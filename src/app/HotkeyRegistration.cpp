@@ -9,26 +9,15 @@
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
-#include <QPointer>
-
 namespace hotkeyRegistration {
 
 namespace {
 
-// The actions are built here, outside the coroutine, so that their captures live in the
-// returned function alone.
+// Built here, outside the coroutine, so that its captures live in the returned function alone.
 std::function<void()> analysisAction(OverlayWindowManager& overlay) {
-    return [manager = QPointer<OverlayWindowManager>(&overlay)] {
+    return [toggle = overlay.toggleAction()] {
         VLOG("hotkey") << "analysis hotkey fired → overlay.toggle()";
-        if (manager)
-            async::startDetached(manager->toggle(), "overlay toggle");
-    };
-}
-
-std::function<void()> templateAction(OverlayWindowManager& overlay, QString prompt) {
-    return [manager = QPointer<OverlayWindowManager>(&overlay), prompt = std::move(prompt)] {
-        if (manager)
-            async::startDetached(manager->toggle(prompt), "overlay toggle");
+        toggle();
     };
 }
 
@@ -84,7 +73,7 @@ QCoro::Task<std::optional<QString>> registerAll(GlobalHotkeys& hotkeys,
             continue;
         const QuickTemplate& chosen = quickTemplates::byId(templateId);
         const Result<bool> taken =
-            co_await hotkeys.registerHotkey(*hotkey, templateAction(overlay, chosen.prompt));
+            co_await hotkeys.registerHotkey(*hotkey, overlay.toggleAction(chosen.prompt));
         if (taken)
             ++templates;
         else

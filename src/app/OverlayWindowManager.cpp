@@ -58,6 +58,13 @@ QCoro::Task<> OverlayWindowManager::toggle(std::optional<QString> prefill) {
     pushState();
 }
 
+std::function<void()> OverlayWindowManager::toggleAction(std::optional<QString> prefill) {
+    return [manager = QPointer<OverlayWindowManager>(this), prefill = std::move(prefill)] {
+        if (manager)
+            async::startDetached(manager->toggle(prefill), "overlay toggle");
+    };
+}
+
 void OverlayWindowManager::writePrefill(const std::optional<QString>& text) {
     if (text)
         m_handoff.put(kPrefillKey, json::toStd(*text));

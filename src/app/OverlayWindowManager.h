@@ -30,6 +30,9 @@ public:
     // Shows the overlay, or hides it when this manager last showed it. A prefill text goes to
     // the composer of an overlay created by this call; none clears any text left waiting.
     QCoro::Task<> toggle(std::optional<QString> prefill = std::nullopt);
+    // What a hotkey or a button keeps: starts `toggle` without waiting, and does nothing once
+    // the manager is gone.
+    std::function<void()> toggleAction(std::optional<QString> prefill = std::nullopt);
 
     std::optional<WindowHandle> overlayController() const { return m_overlay; }
     bool overlayVisible() const { return m_visible; }

@@ -24,8 +24,6 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
-#include <algorithm>
-
 namespace {
 
 bool isComposerView(OverlayView view) {

@@ -19,10 +19,37 @@ const std::array<QString, 3>& privateKeyLabels() {
     return labels;
 }
 
-void appendReplacement(QString& out, QStringView match) {
-    out += match.left(kKeptPrefix);
-    out += SecretRedactor::kMarker;
-}
+// Builds the redacted copy of a text: what lies between matches as it is, each match cut to
+// its kept prefix and the marker. A text without a match is never copied.
+class Rewriter {
+public:
+    explicit Rewriter(const Redaction& input)
+        : m_input(input)
+        , m_count(input.count) {}
+
+    void replace(qsizetype start, qsizetype end) {
+        const QStringView text(m_input.text);
+        if (m_out.isNull())
+            m_out.reserve(text.size());
+        m_out += text.mid(m_from, start - m_from);
+        m_out += text.mid(start, end - start).left(kKeptPrefix);
+        m_out += SecretRedactor::kMarker;
+        ++m_count;
+        m_from = end;
+    }
+    Redaction finish() {
+        if (m_count == m_input.count)
+            return m_input;
+        m_out += QStringView(m_input.text).mid(m_from);
+        return {m_out, m_count, false};
+    }
+
+private:
+    const Redaction& m_input;
+    QString m_out;
+    qsizetype m_from = 0;
+    int m_count;
+};
 
 // Lone surrogates would make the engine's subject check fail (or, unchecked, read past a
 // pair); they can only come from malformed input, so they become U+FFFD once, up front.
@@ -78,9 +105,7 @@ Redaction SecretRedactor::applyPattern(const QRegularExpression& pattern, Redact
         return {{}, input.count, true};
     }
     const QString& text = input.text;
-    QString out;
-    qsizetype from = 0;
-    int count = input.count;
+    Rewriter out(input);
     for (qsizetype offset = 0; offset <= text.size();) {
         const auto match = pattern.match(text, offset, QRegularExpression::NormalMatch,
                                          QRegularExpression::DontCheckSubjectStringMatchOption);
@@ -93,18 +118,10 @@ Redaction SecretRedactor::applyPattern(const QRegularExpression& pattern, Redact
             break;
         const qsizetype start = match.capturedStart();
         const qsizetype end = match.capturedEnd();
-        if (out.isNull())
-            out.reserve(text.size());
-        out += QStringView(text).mid(from, start - from);
-        appendReplacement(out, QStringView(text).mid(start, end - start));
-        ++count;
-        from = end;
+        out.replace(start, end);
         offset = end > start ? end : end + 1;
     }
-    if (count == input.count)
-        return input;
-    out += QStringView(text).mid(from);
-    return {out, count, false};
+    return out.finish();
 }
 
 Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
@@ -118,9 +135,7 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
     // repeats the BEGIN line thousands of times stays linear.
     std::array<std::optional<qsizetype>, 3> nextEnd;
     std::array<qsizetype, 3> searchedFrom{-1, -1, -1};
-    QString out;
-    qsizetype from = 0;
-    int count = input.count;
+    Rewriter out(input);
     for (qsizetype at = text.indexOf(begin); at >= 0; at = text.indexOf(begin, at)) {
         const qsizetype labelStart = at + begin.size();
         int label = -1;
@@ -146,18 +161,10 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
             searchedFrom[label] = openEnd;
         }
         const qsizetype matchEnd = nextEnd[label] ? *nextEnd[label] + endLine.size() : openEnd;
-        if (out.isNull())
-            out.reserve(text.size());
-        out += QStringView(text).mid(from, at - from);
-        appendReplacement(out, QStringView(text).mid(at, matchEnd - at));
-        ++count;
-        from = matchEnd;
+        out.replace(at, matchEnd);
         at = matchEnd;
     }
-    if (count == input.count)
-        return input;
-    out += QStringView(text).mid(from);
-    return {out, count, false};
+    return out.finish();
 }
 
 namespace {
@@ -177,19 +184,14 @@ Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
     // and password runs are maximal runs of a class that excludes their terminator, so each
     // start has exactly one candidate match. The password run may span later URLs, so its end
     // is remembered: a text repeating "mysql://a:" without "@" stays linear.
-    static const QRegularExpression scheme = [] {
-        QRegularExpression re(
-            QStringLiteral(R"((postgres|postgresql|mysql|mongodb)(\+srv)?:\/\/)"));
-        re.optimize();
-        return re;
-    }();
+    static const QRegularExpression scheme =
+        compiled(QStringLiteral(R"((postgres|postgresql|mysql|mongodb)(\+srv)?:\/\/)"),
+                 QRegularExpression::NoPatternOption);
     const QString& text = input.text;
     const qsizetype n = text.size();
     qsizetype runStart = -1; // the password run [runStart, runEnd) last scanned
     qsizetype runEnd = -1;
-    QString out;
-    qsizetype from = 0;
-    int count = input.count;
+    Rewriter out(input);
     for (qsizetype offset = 0; offset < n;) {
         const auto m = scheme.match(text, offset, QRegularExpression::NormalMatch,
                                     QRegularExpression::DontCheckSubjectStringMatchOption);
@@ -221,18 +223,10 @@ Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
             continue;
         }
         const qsizetype end = runEnd + 1;
-        if (out.isNull())
-            out.reserve(text.size());
-        out += QStringView(text).mid(from, start - from);
-        appendReplacement(out, QStringView(text).mid(start, end - start));
-        ++count;
-        from = end;
+        out.replace(start, end);
         offset = end;
     }
-    if (count == input.count)
-        return input;
-    out += QStringView(text).mid(from);
-    return {out, count, false};
+    return out.finish();
 }
 
 Redaction SecretRedactor::redactWithCount(const QString& text) {

@@ -22,17 +22,15 @@ void HistoryService::add(const PromptHistoryEntry& entry) {
         return a.second.timestamp < b.second.timestamp;
     });
     QList<BoxKey> removed;
-    qsizetype kept = project.size() + 1;
-    for (auto it = project.cbegin(); kept > kPerProject; ++it, --kept)
-        removed.append(it->first);
+    for (qsizetype i = 0; i < project.size() + 1 - kPerProject; ++i)
+        removed.append(project[i].first);
     m_store.replace(removed, {entry});
 }
 
 QList<PromptHistoryEntry> HistoryService::allFor(const QString& projectPathHash) const {
     QList<PromptHistoryEntry> out;
-    for (PromptHistoryEntry& e : m_store.all())
-        if (e.projectPathHash == projectPathHash)
-            out.append(std::move(e));
+    for (auto& [key, e] : m_store.allOf(projectPathHash))
+        out.append(std::move(e));
     sortOldestFirst(out);
     return out;
 }
