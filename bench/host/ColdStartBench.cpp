@@ -1,6 +1,8 @@
 // Cold start of Vellaro measured from outside: from spawning the process to the X server
 // mapping its main window. Run it on an X display (an Xvfb of its own works):
-//   xvfb-run -s '-screen 0 1600x1000x24' build/bench/host/bench_cold_start [runs]
+//   scripts/with-xvfb build/bench/host/bench_cold_start [runs]
+#include "PrivateHome.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -18,11 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double runOnce(xcb_connection_t* c, const std::string& dataDir) {
+double runOnce(xcb_connection_t* c) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("VELLARO_DATA_DIR", dataDir.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         execl(VELLARO_PATH, VELLARO_PATH, static_cast<char*>(nullptr));
         _exit(127);
@@ -62,15 +63,16 @@ int main(int argc, char** argv) {
     xcb_flush(c);
 
     char templ[] = "/tmp/vellaro-bench-XXXXXX";
-    const std::string dataDir = mkdtemp(templ);
+    const std::string home = mkdtemp(templ);
+    usePrivateHome(home);
     std::vector<double> times;
-    runOnce(c, dataDir); // first run creates the store; not counted
+    runOnce(c); // first run creates the store; not counted
     for (int i = 0; i < runs; ++i)
-        times.push_back(runOnce(c, dataDir));
+        times.push_back(runOnce(c));
     std::sort(times.begin(), times.end());
     std::printf(
         "cold start to main window mapped over %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n",
         runs, times[times.size() / 2], times.front(), times.back());
-    std::filesystem::remove_all(dataDir);
+    std::filesystem::remove_all(home);
     return 0;
 }

@@ -2,7 +2,7 @@
 // XTest extension and the time runs until the X server maps the overlay window, first (the
 // window is created) and later (shown again). Then one analysis runs in mock mode and the
 // resident memory of Vellaro is read. Run it on an X display (an Xvfb of its own works):
-//   xvfb-run -s '-screen 0 1600x1000x24' build/bench/host/bench_summon [shows]
+//   scripts/with-xvfb build/bench/host/bench_summon [shows]
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>

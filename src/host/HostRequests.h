@@ -30,6 +30,8 @@ public:
 
     // Queues a request; unknown ones are logged and dropped.
     void submit(const QString& request);
+    // True when every request submitted so far has been delivered or dropped.
+    bool isIdle() const { return !m_delivering; }
 
 private:
     QCoro::Task<> deliverAll();

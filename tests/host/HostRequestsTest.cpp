@@ -55,8 +55,8 @@ TEST_F(HostRequestsTest, RequestsWaitForTheMainWindowAndArriveInOrder) {
 TEST_F(HostRequestsTest, ARequestNobodyTakesIsDroppedNotDeliveredLate) {
     HostRequests requests(router, kQuickRetry);
     requests.submit(windowIpc::kToggleMethod);
-    // Well past the five tries.
-    waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    // The five tries are over.
+    ASSERT_TRUE(waitUntil([&] { return requests.isIdle(); }));
     installHandler();
     requests.submit(windowIpc::kActivateMethod);
     ASSERT_TRUE(waitUntil([&] { return !delivered.isEmpty(); }));
@@ -69,8 +69,7 @@ TEST_F(HostRequestsTest, AFailedRequestIsNotRepeatedAndTheNextStillGoes) {
     HostRequests requests(router, kQuickRetry);
     requests.submit(windowIpc::kToggleMethod);
     requests.submit(windowIpc::kActivateMethod);
-    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return requests.isIdle(); }));
     EXPECT_EQ(delivered, QStringList({windowIpc::kToggleMethod, windowIpc::kActivateMethod}));
 }
 

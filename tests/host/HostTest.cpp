@@ -15,15 +15,7 @@ using testing_support::TempDir;
 namespace {
 
 QProcessEnvironment vellaroEnvironment(const XvfbServer& x, const TempDir& home) {
-    QProcessEnvironment env = x.environment();
-    env.insert(QStringLiteral("VELLARO_DATA_DIR"), home.file(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral("config")));
-    // A runtime directory of the test's own, so that no other Vellaro counts as running.
-    const QString runtime = home.file(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    return env;
+    return testing_support::privateEnvironment(home.path(), x.environment());
 }
 
 int visibleWindowsNamedVellaro(const XvfbServer& x) {
@@ -46,22 +38,13 @@ protected:
 };
 
 TEST_F(HostTest, MainWindowAppearsWithItsSizeTitleAndBackground) {
-    // Generous limits: a loaded machine may take a while to start the program and map it. A
-    // start whose window never shows is tried again, up to three starts in all.
     QProcess vellaro;
-    std::optional<QString> window;
-    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-        if (vellaro.state() != QProcess::NotRunning) {
-            vellaro.kill();
-            vellaro.waitForFinished();
-        }
-        vellaro.setProcessEnvironment(vellaroEnvironment(x, home));
-        vellaro.start(QStringLiteral(VELLARO_PATH), {});
-        ASSERT_TRUE(vellaro.waitForStarted());
-        window = x.waitForWindow(QStringLiteral("^Vellaro$"), 15000);
-    }
-    ASSERT_TRUE(window) << "no visible window named Vellaro; output: "
-                        << vellaro.readAllStandardError().toStdString();
+    vellaro.setProcessEnvironment(vellaroEnvironment(x, home));
+    vellaro.start(QStringLiteral(VELLARO_PATH), {});
+    ASSERT_TRUE(vellaro.waitForStarted());
+    const auto window = x.waitForWindow(QStringLiteral("^Vellaro$"), 30000, &vellaro);
+    ASSERT_TRUE(window) << "no visible window named Vellaro; Vellaro "
+                        << testing_support::describeProcess(vellaro).toStdString();
     std::optional<QString> geometry;
     testing_support::waitUntil(
         [&] {
@@ -69,7 +52,7 @@ TEST_F(HostTest, MainWindowAppearsWithItsSizeTitleAndBackground) {
                                                          QStringLiteral("--shell"), *window});
             return geometry && geometry->contains(QStringLiteral("WIDTH=1100"));
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
     ASSERT_TRUE(geometry);
     EXPECT_TRUE(geometry->contains(QStringLiteral("WIDTH=1100"))) << geometry->toStdString();
     EXPECT_TRUE(geometry->contains(QStringLiteral("HEIGHT=720"))) << geometry->toStdString();
@@ -85,12 +68,12 @@ TEST_F(HostTest, MainWindowAppearsWithItsSizeTitleAndBackground) {
             image = QImage(shot);
             return !image.isNull() && image.pixel(20, 20) == 0xFF221327u;
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixel(20, 20), 0xFF221327u);
 
     vellaro.terminate();
-    EXPECT_TRUE(vellaro.waitForFinished(5000));
+    EXPECT_TRUE(vellaro.waitForFinished(30000));
 }
 
 TEST_F(HostTest, DamagedStoreStopsStartWithOneSentence) {
@@ -99,7 +82,7 @@ TEST_F(HostTest, DamagedStoreStopsStartWithOneSentence) {
     QProcess vellaro;
     vellaro.setProcessEnvironment(vellaroEnvironment(x, home));
     vellaro.start(QStringLiteral(VELLARO_PATH), {});
-    ASSERT_TRUE(vellaro.waitForFinished(10000));
+    ASSERT_TRUE(vellaro.waitForFinished(30000));
     EXPECT_NE(vellaro.exitCode(), 0);
     const QString err = QString::fromLocal8Bit(vellaro.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("Vellaro cannot open its data store at ") +
@@ -112,18 +95,18 @@ TEST_F(HostTest, ASecondStartHandsOverToTheFirstAndEnds) {
     first.setProcessEnvironment(vellaroEnvironment(x, home));
     first.start(QStringLiteral(VELLARO_PATH), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellaro$"), 15000))
-        << "no visible window named Vellaro; output: "
-        << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellaro$"), 30000, &first))
+        << "no visible window named Vellaro; Vellaro "
+        << testing_support::describeProcess(first).toStdString();
 
     for (const QStringList& arguments : {QStringList(), QStringList{QStringLiteral("--toggle")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         QProcess second;
         second.setProcessEnvironment(vellaroEnvironment(x, home));
         second.start(QStringLiteral(VELLARO_PATH), arguments);
-        ASSERT_TRUE(second.waitForFinished(10000));
+        ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << testing_support::describeProcess(second).toStdString();
         EXPECT_EQ(first.state(), QProcess::Running);
         if (arguments.isEmpty()) {
             EXPECT_EQ(visibleWindowsNamedVellaro(x), 1);
@@ -131,13 +114,13 @@ TEST_F(HostTest, ASecondStartHandsOverToTheFirstAndEnds) {
     }
 
     first.terminate();
-    EXPECT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(first.waitForFinished(30000));
 }
 
 TEST(Host, VersionAndUnknownArguments) {
     QProcess vellaro;
     vellaro.start(QStringLiteral(VELLARO_PATH), {QStringLiteral("--version")});
-    ASSERT_TRUE(vellaro.waitForFinished(10000));
+    ASSERT_TRUE(vellaro.waitForFinished(30000));
     EXPECT_EQ(vellaro.exitCode(), 0);
     EXPECT_TRUE(vellaro.readAllStandardOutput().startsWith("Vellaro " VELLARO_VERSION));
 
@@ -145,7 +128,7 @@ TEST(Host, VersionAndUnknownArguments) {
          {QStringList{QStringLiteral("--bogus")},
           QStringList{QStringLiteral("--toggle"), QStringLiteral("extra")}}) {
         vellaro.start(QStringLiteral(VELLARO_PATH), arguments);
-        ASSERT_TRUE(vellaro.waitForFinished(10000));
+        ASSERT_TRUE(vellaro.waitForFinished(30000));
         EXPECT_EQ(vellaro.exitCode(), 2);
         EXPECT_TRUE(vellaro.readAllStandardError().contains("Usage: Vellaro [--toggle]"));
     }
@@ -154,12 +137,12 @@ TEST(Host, VersionAndUnknownArguments) {
 TEST(Cli, VersionAndHelp) {
     QProcess cli;
     cli.start(QStringLiteral(VELLARO_CLI_PATH), {QStringLiteral("--version")});
-    ASSERT_TRUE(cli.waitForFinished(5000));
+    ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_TRUE(cli.readAllStandardOutput().startsWith("vellaro-cli " VELLARO_VERSION));
 
     cli.start(QStringLiteral(VELLARO_CLI_PATH), {QStringLiteral("--bogus")});
-    ASSERT_TRUE(cli.waitForFinished(5000));
+    ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 2);
 }
 

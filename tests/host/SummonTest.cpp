@@ -29,10 +29,6 @@ protected:
     void SetUp() override {
         if (!x.isRunning())
             GTEST_SKIP() << "Xvfb is not available";
-        QDir().mkpath(home.file(QStringLiteral("run")));
-        QFile::setPermissions(home.file(QStringLiteral("run")), QFileDevice::ReadOwner |
-                                                                    QFileDevice::WriteOwner |
-                                                                    QFileDevice::ExeOwner);
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR "/summon"));
         ASSERT_EQ(cli({"profile", "set", "--experience", "developer", "--tools", "Cursor",
                        "--focus", "saas", "--tone", "technical"}),
@@ -47,10 +43,7 @@ protected:
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = x.environment();
-        env.insert(QStringLiteral("VELLARO_DATA_DIR"), home.file(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.file(QStringLiteral("run")));
+        QProcessEnvironment env = testing_support::privateEnvironment(home.path(), x.environment());
         env.insert(QStringLiteral("VELLARO_MOCK_MODE"), QStringLiteral("1"));
         return env;
     }
@@ -58,7 +51,7 @@ protected:
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start(QStringLiteral(VELLARO_CLI_PATH), args);
-        if (!p.waitForFinished(20000))
+        if (!p.waitForFinished(60000))
             return -1;
         if (out)
             *out = QString::fromUtf8(p.readAllStandardOutput());
@@ -70,15 +63,30 @@ protected:
         vellaro.setProcessChannelMode(QProcess::MergedChannels);
         vellaro.start(QStringLiteral(VELLARO_PATH), {});
         ASSERT_TRUE(vellaro.waitForStarted());
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                log += QString::fromLocal8Bit(vellaro.readAll());
-                return log.contains(QStringLiteral("template hotkeys registered"));
-            },
-            std::chrono::seconds(30)))
-            << log.toStdString();
+        ASSERT_TRUE(
+            until([&] { return log.contains(QStringLiteral("template hotkeys registered")); },
+                  std::chrono::seconds(60)))
+            << failure();
         ASSERT_TRUE(log.contains(QStringLiteral("[hotkey] analysis hotkey ⌘⇧E registered")))
             << log.toStdString();
+    }
+    // Waits for the condition while Vellaro runs, keeping what it prints; false at once when it
+    // has ended.
+    bool until(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        return waitUntil(
+                   [&] {
+                       log += QString::fromLocal8Bit(vellaro.readAll());
+                       return vellaro.state() == QProcess::NotRunning || condition();
+                   },
+                   limit) &&
+               vellaro.state() == QProcess::Running;
+    }
+    std::string failure() {
+        log += QString::fromLocal8Bit(vellaro.readAll());
+        return (QStringLiteral("Vellaro ") + testing_support::describeProcess(vellaro) +
+                QStringLiteral("\nlog:\n") + log)
+            .toStdString();
     }
     void press(const QString& keys) {
         ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}));
@@ -128,9 +136,8 @@ protected:
 TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     start();
     press(QStringLiteral("super+shift+e"));
-    ASSERT_TRUE(waitUntil([&] { return overlayWindow().has_value(); }, std::chrono::seconds(15)))
-        << log.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return overlayHasHeight(370); }));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
     shot(QStringLiteral("1-composer"));
 
     ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
@@ -138,8 +145,7 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
                        QStringLiteral("make the header sticky on scroll")}));
     shot(QStringLiteral("2-typed"));
     press(QStringLiteral("Return"));
-    ASSERT_TRUE(waitUntil([&] { return overlayHasHeight(720); }, std::chrono::seconds(20)))
-        << log.toStdString();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
     shot(QStringLiteral("3-results"));
 
     const QJsonArray entries = history();
@@ -153,7 +159,7 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     // Ctrl+C copies the prompt; the clipboard is read back from outside.
     press(QStringLiteral("ctrl+c"));
     std::optional<QString> copied;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         copied =
             x.run(QStringLiteral("xclip"),
                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")},
@@ -165,17 +171,17 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     // Escape hides the overlay on its own; the next hotkey press hides the hidden window, and
     // the one after shows the results again.
     press(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return !overlayWindow().has_value(); }));
+    ASSERT_TRUE(until([&] { return !overlayWindow().has_value(); }));
     shot(QStringLiteral("5-hidden"));
     press(QStringLiteral("super+shift+e"));
     EXPECT_TRUE(overlayStaysHidden());
     press(QStringLiteral("super+shift+e"));
-    ASSERT_TRUE(waitUntil([&] { return overlayWindow().has_value(); }));
-    EXPECT_TRUE(waitUntil([&] { return overlayHasHeight(720); }));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }));
+    EXPECT_TRUE(until([&] { return overlayHasHeight(720); }));
     shot(QStringLiteral("6-shown-again"));
     // The cross-fades painted cleanly all along.
     log += QString::fromLocal8Bit(vellaro.readAll());
-    EXPECT_FALSE(log.contains(QStringLiteral("QPainter::begin"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("QPainter::begin"))) << failure();
 }
 
 TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {
@@ -190,19 +196,19 @@ TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {
         commands.push_back(std::move(command));
     }
     for (auto& command : commands) {
-        ASSERT_TRUE(command->waitForFinished(20000));
+        ASSERT_TRUE(command->waitForFinished(60000));
         EXPECT_EQ(command->exitCode(), 0) << command->readAllStandardError().toStdString();
     }
     // Every request arrives; an even number of toggles leaves the overlay hidden, in one
     // window, and the next toggle shows it.
     QThread::msleep(1500);
-    ASSERT_EQ(vellaro.state(), QProcess::Running) << log.toStdString();
+    ASSERT_EQ(vellaro.state(), QProcess::Running) << failure();
     EXPECT_FALSE(overlayWindow()) << "the overlay is still shown";
     const auto all = x.run(QStringLiteral("xdotool"),
                            {QStringLiteral("search"), QStringLiteral("--name"), kOverlay});
     EXPECT_EQ(all.value_or(QString()).trimmed().split(QLatin1Char('\n')).size(), 1);
     press(QStringLiteral("super+shift+e"));
-    EXPECT_TRUE(waitUntil([&] { return overlayWindow().has_value(); }));
+    EXPECT_TRUE(until([&] { return overlayWindow().has_value(); }));
     shot(QStringLiteral("8-after-storm"));
 }
 
@@ -217,15 +223,13 @@ TEST_F(SummonTest, ATemplateHotkeyPressedFirstOpensTheComposerWithItsPrompt) {
     start();
     EXPECT_TRUE(log.contains(QStringLiteral("[hotkey] 1 template hotkeys registered")));
     press(QStringLiteral("super+shift+s"));
-    ASSERT_TRUE(waitUntil([&] { return overlayWindow().has_value(); }, std::chrono::seconds(15)))
-        << log.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return overlayHasHeight(370); }));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
     shot(QStringLiteral("7-template"));
 
     // The composer holds the template's prompt: sending it analyses exactly that text.
     press(QStringLiteral("Return"));
-    ASSERT_TRUE(waitUntil([&] { return overlayHasHeight(720); }, std::chrono::seconds(20)))
-        << log.toStdString();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
     const QJsonArray entries = history();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),

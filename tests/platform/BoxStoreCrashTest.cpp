@@ -38,7 +38,7 @@ TEST(BoxStoreCrash, KilledWriterLosesNoAcknowledgedWrite) {
         writer.start(QStringLiteral(BOX_WRITER_PATH), {dir.path()});
         ASSERT_TRUE(writer.waitForStarted());
         // Killed at a random moment once it is writing (a loaded machine may start it slowly).
-        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        ASSERT_TRUE(writer.waitForReadyRead(30000));
         QThread::msleep(20 + QRandomGenerator::global()->bounded(250));
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();

@@ -155,18 +155,18 @@ TEST_F(SingleInstanceTest, APrimaryKilledOutrightLeavesNothingInTheWay) {
     holder.setProcessEnvironment(processEnv);
     holder.start(QStringLiteral(INSTANCE_HOLDER_PATH), {});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
     ASSERT_EQ(holder.readLine().trimmed(), "primary");
 
     // The other process is the primary and gets the request.
     auto here = make();
     EXPECT_FALSE(here->tryBecomePrimary());
     EXPECT_TRUE(here->send(QStringLiteral("toggle")));
-    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
     EXPECT_EQ(holder.readLine().trimmed(), "toggle");
 
     ::kill(pid_t(holder.processId()), SIGKILL);
-    ASSERT_TRUE(holder.waitForFinished(5000));
+    ASSERT_TRUE(holder.waitForFinished(30000));
     ASSERT_TRUE(QFileInfo::exists(socketPath())) << "the killed primary left no socket";
 
     EXPECT_FALSE(here->send(QStringLiteral("toggle")));
@@ -301,7 +301,7 @@ TEST_F(SingleInstanceTest, GarbageAndOversizedInputIsIgnored) {
     for (const QByteArray& input : garbage) {
         QLocalSocket client;
         client.connectToServer(socketPath());
-        ASSERT_TRUE(client.waitForConnected(2000));
+        ASSERT_TRUE(client.waitForConnected(30000));
         client.write(input);
         client.flush();
         // The primary reads what it reads and closes the connection of an oversized sender.
@@ -320,14 +320,14 @@ TEST_F(SingleInstanceTest, GarbageAndOversizedInputIsIgnored) {
     // A peer that connects and then says nothing is cut off, not waited for.
     QLocalSocket silent;
     silent.connectToServer(socketPath());
-    ASSERT_TRUE(silent.waitForConnected(2000));
+    ASSERT_TRUE(silent.waitForConnected(30000));
     EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; },
                           SingleInstance::kPeerTimeout * 3));
 
     // The primary still takes well-formed requests, also a last line without its line end.
     QLocalSocket unterminated;
     unterminated.connectToServer(socketPath());
-    ASSERT_TRUE(unterminated.waitForConnected(2000));
+    ASSERT_TRUE(unterminated.waitForConnected(30000));
     unterminated.write("activate");
     unterminated.flush();
     unterminated.disconnectFromServer();

@@ -1,42 +1,44 @@
 #include "XvfbServer.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
 XvfbServer::XvfbServer() {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        m_error = QStringLiteral("Xvfb is not installed");
         return;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const int number = 200 + int(QRandomGenerator::global()->bounded(600));
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        m_display = QStringLiteral(":%1").arg(number);
-        m_process.start(QStringLiteral("Xvfb"),
-                        {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        if (!m_process.waitForStarted(3000))
-            continue;
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && isRunning()) {
-            if (run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, 1000))
-                return;
-            QThread::msleep(50);
-        }
-        m_process.kill();
-        m_process.waitForFinished();
     }
-    m_display.clear();
+    // With -displayfd the server writes the display number it took to standard output once it
+    // accepts connections, so that line is also the sign that it is ready.
+    m_process.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                     QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray announced;
+    if (m_process.waitForStarted(30000)) {
+        const QDeadlineTimer deadline(30000);
+        while (!announced.contains('\n') && isRunning() && !deadline.hasExpired()) {
+            m_process.waitForReadyRead(int(deadline.remainingTime()));
+            announced += m_process.readAllStandardOutput();
+        }
+    }
+    bool ok = false;
+    const int number = announced.trimmed().toInt(&ok);
+    if (ok && isRunning()) {
+        m_display = QStringLiteral(":%1").arg(number);
+        return;
+    }
+    m_error = QStringLiteral("Xvfb did not start: ") +
+              QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+    m_process.kill();
+    m_process.waitForFinished();
 }
 
 XvfbServer::~XvfbServer() {
     if (isRunning()) {
         m_process.terminate();
-        if (!m_process.waitForFinished(3000))
+        if (!m_process.waitForFinished(10000))
             m_process.kill();
         m_process.waitForFinished();
     }
@@ -47,6 +49,7 @@ QProcessEnvironment XvfbServer::environment() const {
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
     return env;
 }
 
@@ -64,16 +67,21 @@ std::optional<QString> XvfbServer::run(const QString& program, const QStringList
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-std::optional<QString> XvfbServer::waitForWindow(const QString& namePattern, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
+std::optional<QString> XvfbServer::waitForWindow(const QString& namePattern, int timeoutMs,
+                                                 QProcess* owner) const {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
         const auto found = run(QStringLiteral("xdotool"),
                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), namePattern},
-                               2000);
+                                QStringLiteral("--name"), namePattern});
         if (found && !found->isEmpty())
             return found->split(QLatin1Char('\n')).first();
-        QThread::msleep(30);
+        if (deadline.hasExpired() || (owner && owner->state() == QProcess::NotRunning))
+            return std::nullopt;
+        // The pause between searches ends early when the owner ends.
+        if (owner)
+            owner->waitForFinished(30);
+        else
+            QThread::msleep(30);
     }
-    return std::nullopt;
 }

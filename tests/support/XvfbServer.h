@@ -7,8 +7,12 @@
 
 #include <optional>
 
-// A private X server for tests that need real windows: started on a free display number,
-// stopped when the object goes. Tools (xdotool, import) run against it through run().
+// A private X server for tests that need real windows, stopped when the object goes. Tools
+// (xdotool, import) run against it through run().
+//
+// The server picks its own free display number (-displayfd), so parallel tests never race for
+// one, and never resets (-noreset): a plain Xvfb resets whenever its last client disconnects,
+// and a program that connects during that reset fails to open the display.
 class XvfbServer {
 public:
     XvfbServer();
@@ -16,6 +20,8 @@ public:
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString display() const { return m_display; }
+    // Why the server is not running, when it is not.
+    QString error() const { return m_error; }
     // The process environment with DISPLAY set to this server and Qt on xcb.
     QProcessEnvironment environment() const;
 
@@ -23,10 +29,13 @@ public:
     std::optional<QString> run(const QString& program, const QStringList& args,
                                int timeoutMs = 10000) const;
 
-    // The id of the first visible window whose name matches the regular expression.
-    std::optional<QString> waitForWindow(const QString& namePattern, int timeoutMs = 10000) const;
+    // The id of the first visible window whose name matches the regular expression. With an
+    // owner, the program expected to map the window, the wait ends at once when it ends.
+    std::optional<QString> waitForWindow(const QString& namePattern, int timeoutMs = 30000,
+                                         QProcess* owner = nullptr) const;
 
 private:
     QProcess m_process;
     QString m_display;
+    QString m_error;
 };

@@ -1,5 +1,6 @@
 // The tests of this executable need a real X server: main starts a private Xvfb and points Qt
 // at it before the application object exists.
+#include "TestSupport.h"
 #include "XvfbServer.h"
 
 #include <QApplication>
@@ -15,13 +16,14 @@ int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    const auto home = testing_support::usePrivateHome();
     testing::InitGoogleMock(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS();
 
     auto xvfb = std::make_unique<XvfbServer>();
     if (!xvfb->isRunning()) {
-        std::fprintf(stderr, "Xvfb could not be started\n");
+        std::fprintf(stderr, "%s\n", qPrintable(xvfb->error()));
         return 1;
     }
     g_xvfb = xvfb.get();

@@ -4,7 +4,6 @@
 #include "XvfbServer.h"
 
 #include <QProcess>
-#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,12 +36,12 @@ TEST(XcbGlobalHotkeys, FiresOnKeyDownWithLocksOnAndNotAfterUnregistering) {
     EXPECT_TRUE(waitUntil([&] { return fired == 1; }));
     press(QStringLiteral("ctrl+alt+7"));
     EXPECT_TRUE(waitUntil([&] { return digitFired == 1; }));
-    // Without the modifiers, or with others, nothing fires.
+    // Without the modifiers, or with others, nothing fires. Key events arrive in order, so once
+    // the digit hotkey pressed after them has fired, they have been seen.
     press(QStringLiteral("shift+e"));
     press(QStringLiteral("ctrl+super+shift+e"));
-    testing_support::drainEvents();
-    QThread::msleep(100);
-    testing_support::drainEvents();
+    press(QStringLiteral("ctrl+alt+7"));
+    EXPECT_TRUE(waitUntil([&] { return digitFired == 2; }));
     EXPECT_EQ(fired, 1);
 
     // NumLock and CapsLock on.
@@ -54,9 +53,14 @@ TEST(XcbGlobalHotkeys, FiresOnKeyDownWithLocksOnAndNotAfterUnregistering) {
     press(QStringLiteral("Caps_Lock"));
 
     await(hotkeys.unregisterAll());
+    // A combination grabbed afterwards marks the moment the released one would have fired.
+    int laterFired = 0;
+    const HotkeyDescription later{
+        QUuid::createUuid(), QLatin1Char('8'), {HotkeyModifier::control, HotkeyModifier::option}};
+    ASSERT_TRUE(await(hotkeys.registerHotkey(later, [&] { ++laterFired; })));
     press(QStringLiteral("super+shift+e"));
-    QThread::msleep(150);
-    testing_support::drainEvents();
+    press(QStringLiteral("ctrl+alt+8"));
+    EXPECT_TRUE(waitUntil([&] { return laterFired == 1; }));
     EXPECT_EQ(fired, 2);
 }
 
@@ -81,7 +85,7 @@ TEST(XcbGlobalHotkeys, ACombinationHeldByAnotherClientIsRefused) {
     QProcess holder;
     holder.setProcessEnvironment(g_xvfb->environment());
     holder.start(QStringLiteral(GRAB_HOLDER_PATH), {});
-    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
 
     XcbGlobalHotkeys hotkeys;
     const Result<bool> refused = await(hotkeys.registerHotkey(kSuperShiftE, [] {}));
