@@ -150,36 +150,38 @@ bool isRegexSpace(QChar c) {
 Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
     if (input.failed)
         return input;
-    // Only the scheme is found by the engine; the credentials are scanned by hand. The user
-    // and password runs are maximal runs of a class that excludes their terminator, so each
-    // start has exactly one candidate match. The password run may span later URLs, so its end
-    // is remembered: a text repeating "mysql://a:" without "@" stays linear.
-    static const QRegularExpression scheme =
-        compiled(QStringLiteral(R"((postgres|postgresql|mysql|mongodb)(\+srv)?:\/\/)"),
-                 QRegularExpression::NoPatternOption);
+    // Scanned by hand from each "://": the scheme is the one of the four (with an optional
+    // "+srv") that ends there, so each "://" has one candidate start. The user and password
+    // runs are maximal runs of a class that excludes their terminator. The password run may
+    // span later URLs, so its end is remembered: a text repeating "mysql://a:" without "@"
+    // stays linear.
+    static const std::array<QLatin1String, 4> schemes{
+        QLatin1String("postgresql"), QLatin1String("postgres"), QLatin1String("mysql"),
+        QLatin1String("mongodb")};
     const QString& text = input.text;
+    const QStringView view(text);
     const qsizetype n = text.size();
     qsizetype runStart = -1; // the password run [runStart, runEnd) last scanned
     qsizetype runEnd = -1;
+    qsizetype from = 0; // where the last match ended
     RedactionRewriter out(input);
-    for (qsizetype offset = 0; offset < n;) {
-        const auto m = scheme.match(text, offset, QRegularExpression::NormalMatch,
-                                    QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.isValid()) {
-            VLOG("redactor") << "pattern failed while matching; text withheld";
-            return {{}, input.count, true};
-        }
-        if (!m.hasMatch())
-            break;
-        const qsizetype start = m.capturedStart();
-        qsizetype j = m.capturedEnd();
+    for (qsizetype p = text.indexOf(u"://"); p >= 0; p = text.indexOf(u"://", p + 1)) {
+        const qsizetype schemeEnd =
+            p >= 4 && view.mid(p - 4, 4) == QLatin1String("+srv") ? p - 4 : p;
+        qsizetype start = -1;
+        for (const QLatin1String& scheme : schemes)
+            if (schemeEnd - scheme.size() >= from && view.mid(0, schemeEnd).endsWith(scheme)) {
+                start = schemeEnd - scheme.size();
+                break;
+            }
+        if (start < 0)
+            continue;
+        qsizetype j = p + 3;
         const qsizetype userStart = j;
         while (j < n && text.at(j) != QLatin1Char(':') && !isRegexSpace(text.at(j)))
             ++j;
-        if (j == userStart || j >= n || text.at(j) != QLatin1Char(':')) {
-            offset = start + 1;
+        if (j == userStart || j >= n || text.at(j) != QLatin1Char(':'))
             continue;
-        }
         const qsizetype passStart = j + 1;
         if (!(runStart >= 0 && passStart >= runStart && passStart <= runEnd)) {
             qsizetype k = passStart;
@@ -188,13 +190,12 @@ Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
             runStart = passStart;
             runEnd = k;
         }
-        if (runEnd == passStart || runEnd >= n || text.at(runEnd) != QLatin1Char('@')) {
-            offset = start + 1;
+        if (runEnd == passStart || runEnd >= n || text.at(runEnd) != QLatin1Char('@'))
             continue;
-        }
         const qsizetype end = runEnd + 1;
         out.replace(start, end, kKeptPrefix);
-        offset = end;
+        from = end;
+        p = end - 1;
     }
     return out.finish();
 }

@@ -88,10 +88,14 @@ TEST(SecretRedactor, PrivateKeyBlockReplacedWholeWithRealOrEscapedBreaks) {
     EXPECT_EQ(r.count, 1);
 }
 
-TEST(SecretRedactor, EncryptedKeyAndMismatchedEndLeftOrCutToOpeningLine) {
+TEST(SecretRedactor, EncryptedKeyRedactedAndMismatchedEndCutToOpeningLine) {
+    // An encrypted key falls to an offline guess of its passphrase: it goes too, keeping its
+    // opening line, and counts once.
     const QString encrypted = QStringLiteral("-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIE\n"
                                              "-----END ENCRYPTED PRIVATE KEY-----\n");
-    EXPECT_EQ(SecretRedactor::redactWithCount(encrypted).count, 0);
+    const Redaction e = SecretRedactor::redactWithCount(encrypted);
+    EXPECT_EQ(e.text, "-----BEGIN ENCRYPTED PRIVATE KEY-----" + M + "\n");
+    EXPECT_EQ(e.count, 1);
 
     // Without its own END line only the opening line goes; the body stays (not a key by itself).
     const QString unclosed = QStringLiteral("-----BEGIN EC PRIVATE KEY-----\nAAA\n"
@@ -285,12 +289,12 @@ TEST(SecretRedactor, AdversarialCredentialTextsOfFullSize) {
     };
     const std::vector<Case> cases = {
         {"jwtPrefixes", QStringLiteral("eyJ"), false},
-        {"jwtHalves", QStringLiteral("eyJabcdefghij."), false},
+        {"jwtHalves", QStringLiteral("eyJabcdefghij."), true},
         {"urlUsers", QStringLiteral("a://b:"), false},
         {"assignmentLines", QStringLiteral("password=x\n"), false},
         {"secretNames", QStringLiteral("secret_secret_"), false},
         {"privateKeyOpenings", QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), true},
-        {"bearerWords", QStringLiteral("Authorization: Bearer "), false},
+        {"bearerWords", QStringLiteral("Authorization: Bearer "), true}, // "Bearer Authorization"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
