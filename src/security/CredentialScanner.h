@@ -11,8 +11,8 @@ struct Redaction;
 // word, the scheme and user, a token's public prefix, the boundary line) followed by the
 // marker, and counts 1.
 //
-// Everything runs in linear time: the patterns are matched by RE2, which has no backtracking,
-// and the key blocks by a scanner that searches each label's END line once.
+// Everything runs in linear time: hand-written scanners, each one forward pass with no
+// backtracking; the key blocks are found by searching each label's END line once.
 class CredentialScanner {
 public:
     static Redaction apply(Redaction input);

@@ -98,6 +98,10 @@ TEST_F(PrivacyTest, MockModeSendsNothingToEitherServiceAndSaysSo) {
 TEST_F(PrivacyTest, OutsideMockModeBothServicesAreProbedAndAsked) {
     // The counter-check: the same set-up without mock mode does reach both servers.
     start();
+    await(state().runHealthCheck());
+    EXPECT_NE(state().health().gemini, ServiceStatus::notUsed);
+    EXPECT_NE(state().health().verification, ServiceStatus::unconfigured);
+    EXPECT_GE(allRequests(), 2) << "each service gets its probe";
     gemini.enqueueAnswer(kDraft);
     await(
         state().analyze(QStringLiteral("show a spinner on the pay button"), AnalysisPreferences()));
