@@ -51,14 +51,21 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         VLOG("knowledge") << loaded.error();
 
     // 3–4. The model clients.
-    // Mock mode swaps the live model for a local draft writer behind the same interface.
+    // Mock mode swaps the live model for a local draft writer behind the same interface, and
+    // sends nothing anywhere: the verifier gets no endpoint or key, so it is never asked.
+    const bool mock = platform.config.mockMode;
     if (model)
         s->m_model = std::move(model);
-    else if (platform.config.mockMode)
+    else if (mock)
         s->m_model = std::make_unique<MockPromptModel>();
     else
         s->m_model = std::make_unique<GeminiPromptModel>(*platform.http, platform.config);
-    s->m_verifierClient = std::make_unique<AzureOpenAIClient>(*platform.http, platform.config);
+    AppConfig verifierConfig = platform.config;
+    if (mock) {
+        verifierConfig.azureOpenAiEndpoint.clear();
+        verifierConfig.azureOpenAiApiKey.clear();
+    }
+    s->m_verifierClient = std::make_unique<AzureOpenAIClient>(*platform.http, verifierConfig);
 
     // 5. Notifications, seeded once per store.
     s->m_notifications = std::make_unique<NotificationsService>(box(boxNames::notifications));
@@ -77,7 +84,8 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         ReliableApiCaller(platform.config.generationTimeout + std::chrono::seconds(2)));
     s->m_verification = std::make_unique<VerificationService>(*s->m_verifierClient);
     s->m_health = std::make_unique<HealthCheckService>(
-        HealthCheckService::forModels(*s->m_model, *s->m_verifierClient));
+        mock ? HealthCheckService::forMockMode()
+             : HealthCheckService::forModels(*s->m_model, *s->m_verifierClient));
 
     // 9. Favourites and template bindings.
     s->m_favorites = std::make_unique<FavoritesService>(box(boxNames::favorites));

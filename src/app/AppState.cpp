@@ -1,7 +1,9 @@
 #include "app/AppState.h"
 
 #include "core/Async.h"
+#include "core/Log.h"
 #include "models/ProjectKey.h"
+#include "platform/BoxStore.h"
 #include "services/analysis/GeminiService.h"
 #include "services/projects/FileService.h"
 #include "services/projects/ProjectContextService.h"
@@ -161,8 +163,14 @@ void AppState::applyProjectsSnapshot(QList<ProjectContext> projects,
 }
 
 QCoro::Task<ProjectContext> AppState::linkProject(QString path) {
-    const ProjectContext record =
-        co_await m_services.projects.link(path, QStringLiteral("Unknown"), {}, false);
+    std::optional<ProjectContext> linked;
+    try {
+        linked = co_await m_services.projects.link(path, QStringLiteral("Unknown"), {}, false);
+    } catch (const BoxStoreError& e) {
+        storeFailed(e);
+        throw;
+    }
+    const ProjectContext record = *linked;
     // Built before the await: GCC 12 miscompiles a braced JSON temporary inside co_await.
     Json metadata = Json::object();
     metadata["projectPathHash"] = json::toStd(record.pathHash());
@@ -223,13 +231,29 @@ std::optional<UserProfile> AppState::profile() const {
 }
 
 QCoro::Task<> AppState::saveProfile(UserProfile profile) {
-    co_await m_services.profile.save(std::move(profile));
+    try {
+        co_await m_services.profile.save(std::move(profile));
+    } catch (const BoxStoreError& e) {
+        storeFailed(e);
+        throw;
+    }
     notify();
 }
 
 QCoro::Task<> AppState::completeOnboarding(UserProfile profile) {
-    co_await m_services.profile.save(std::move(profile));
+    try {
+        co_await m_services.profile.save(std::move(profile));
+    } catch (const BoxStoreError& e) {
+        storeFailed(e);
+        throw;
+    }
     m_view = OverlayView::home;
+    notify();
+}
+
+void AppState::storeFailed(const BoxStoreError& e) {
+    VLOG("state") << "the store failed: " << e.what();
+    m_error = QStringLiteral("Something went wrong \u2014 try again in a moment.");
     notify();
 }
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+class BoxStoreError;
 class FavoritesService;
 class FileSystem;
 class GeminiService;
@@ -166,6 +167,12 @@ private:
     QCoro::Task<> refreshActiveProjectFiles(QString query);
     QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString());
     void prewarmSelectedProject();
+    // The analysis after the request's own checks: `request` is trimmed and redacted, `text`
+    // is as typed (only the local frustration check reads it).
+    // A failed store write: the usual failure message, logged; the caller rethrows.
+    void storeFailed(const BoxStoreError& e);
+    QCoro::Task<> analyzeRequest(QString request, QString text, int requestRedactions,
+                                 AnalysisPreferences preferences);
     QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile);
     AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
                                      const AnalysisPreferences& preferences,

@@ -1,9 +1,12 @@
 // The analysis: from the composer's rough request to a saved, checked, copy-ready prompt.
 #include "app/AppState.h"
 
+#include "core/Log.h"
 #include "models/ProjectKey.h"
 #include "platform/AppConfig.h"
+#include "platform/BoxStore.h"
 #include "security/RequestValidator.h"
+#include "security/SecretRedactor.h"
 #include "services/analysis/AnalyzeResult.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/ResponseFreshnessService.h"
@@ -147,11 +150,37 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
     m_error.reset();
     clearAnalysisArtifacts();
     m_lastRoughPrompt = text;
-    const QString request = text.trimmed();
-    if (request.isEmpty()) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
         fail(QStringLiteral("Write what you want to change first."));
         co_return;
     }
+    // The request alone is checked before any file is read: an oversized one is refused at once.
+    if (const ValidationResult early = RequestValidator::validate({}, typed); !early.isValid()) {
+        fail(early.message().value_or(kGenericMessage));
+        co_return;
+    }
+    // A key pasted into the request is redacted like one in a file, before the request is sent,
+    // stored in history or re-sent as recent history.
+    const Redaction redactedRequest = SecretRedactor::redactWithCount(typed);
+    if (redactedRequest.failed) {
+        fail(kGenericMessage);
+        co_return;
+    }
+    const QString request = redactedRequest.text;
+    try {
+        co_await analyzeRequest(request, text, redactedRequest.count, std::move(preferences));
+    } catch (const BoxStoreError& e) {
+        // The window keeps running: the usual message, nothing half-shown.
+        VLOG("analysis") << "the store failed: " << e.what();
+        clearAnalysisArtifacts();
+        fail(kGenericMessage);
+        throw;
+    }
+}
+
+QCoro::Task<> AppState::analyzeRequest(QString request, QString text, int requestRedactions,
+                                       AnalysisPreferences preferences) {
     m_progressSteps = progressLabels();
     m_progressStep = 0;
     m_progressText = QStringLiteral("Reading selected project files...");
@@ -164,6 +193,7 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
     const QString query = preferences.autoFileSearch() ? request : QString();
     co_await refreshActiveProjectFiles(query);
     const LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
+    m_redactedCount = snapshot.redactedCount + requestRedactions;
     m_auditReport = ProjectAuditService::evaluate(
         AuditSwitches{preferences.securityAudit(), preferences.bugAudit()}, snapshot);
     const QString summary =

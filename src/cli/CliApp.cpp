@@ -71,7 +71,14 @@ int CliApp::run(QStringList args, QTextStream& out, QTextStream& err) {
             out << "Usage: vellaro-cli " << command.usage << "\n" << command.summary << "\n";
             return 0;
         }
-        const int code = command.run(context);
+        int code = 0;
+        try {
+            code = command.run(context);
+        } catch (const BoxStoreError& e) {
+            // A write the store refused (read-only file, full disk): said once, never a crash.
+            err << e.sentence() << "\n";
+            return 1;
+        }
         return failed && code == 0 ? 1 : code;
     }
     err << "vellaro-cli: unknown command \"" << name << "\"; see vellaro-cli --help.\n";

@@ -3,6 +3,8 @@
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
 
+#include <QFile>
+
 namespace {
 
 // Shows whether a secret is set without showing it.
@@ -38,7 +40,23 @@ int runConfig(CliContext& c) {
         return 0;
     }
     if (action == QLatin1String("set") && c.args.size() == 3) {
-        const auto result = store.set(c.args.at(1), c.args.at(2));
+        // "-" reads the value from standard input, so a key never shows in the process list.
+        QString value = c.args.at(2);
+        if (value == QLatin1String("-")) {
+            QFile in;
+            if (!in.open(stdin, QIODevice::ReadOnly)) {
+                c.err << "vellaro-cli: cannot read the value from standard input.\n";
+                return 1;
+            }
+            value = QString::fromUtf8(in.read(ConfigStore::kMaxValueBytes + 1));
+            if (value.size() > ConfigStore::kMaxValueBytes) {
+                c.err << "vellaro-cli: the value on standard input is too long.\n";
+                return 1;
+            }
+            while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
+                value.chop(1);
+        }
+        const auto result = store.set(c.args.at(1), value);
         if (!result) {
             c.err << result.error() << "\n";
             return 1;
@@ -46,14 +64,14 @@ int runConfig(CliContext& c) {
         c.out << "Saved " << c.args.at(1) << " in " << store.filePath() << "\n";
         return 0;
     }
-    c.err << "Usage: vellaro-cli config path | show | set KEY VALUE\n";
+    c.err << "Usage: vellaro-cli config path | show | set KEY VALUE|-\n";
     return 2;
 }
 
 } // namespace
 
 QList<CliCommand> configCommands() {
-    return {{QStringLiteral("config"), QStringLiteral("config path | show | set KEY VALUE"),
+    return {{QStringLiteral("config"), QStringLiteral("config path | show | set KEY VALUE|-"),
              QStringLiteral("show or change the configuration file (secrets are never printed)"),
              runConfig}};
 }

@@ -8,6 +8,8 @@ QString serviceStatus::name(ServiceStatus v) {
         return QStringLiteral("healthy");
     case ServiceStatus::degraded:
         return QStringLiteral("degraded");
+    case ServiceStatus::notUsed:
+        return QStringLiteral("notUsed");
     case ServiceStatus::unconfigured:
         break;
     }

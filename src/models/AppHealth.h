@@ -2,7 +2,8 @@
 
 #include <QString>
 
-enum class ServiceStatus { unknown, healthy, degraded, unconfigured };
+// `notUsed`: mock mode, in which no request of any kind goes to the service.
+enum class ServiceStatus { unknown, healthy, degraded, unconfigured, notUsed };
 
 namespace serviceStatus {
 QString name(ServiceStatus v);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -16,11 +17,28 @@ using BoxEntry = std::pair<BoxKey, Json>;
 
 QString boxKeyText(const BoxKey& key);
 
-// Raised when the store itself fails (disk full, file locked for too long). Callers do not
-// handle it; it ends the operation that wrote.
+// Raised when the store itself fails (disk full, a read-only file, a file locked for too long).
+// It ends the operation that wrote; the windows turn it into their failure message and
+// vellaro-cli into `sentence()`.
 class BoxStoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    BoxStoreError(QString path, QString cause)
+        : std::runtime_error(
+              QStringLiteral("the data store at %1 failed: %2").arg(path, cause).toStdString())
+        , m_path(std::move(path))
+        , m_cause(std::move(cause)) {}
+
+    const QString& path() const { return m_path; }
+    const QString& cause() const { return m_cause; }
+    // One sentence for the user: where the data lives and what went wrong.
+    QString sentence() const {
+        return QStringLiteral("Vellaro could not save to its data store at %1: %2.")
+            .arg(m_path, m_cause);
+    }
+
+private:
+    QString m_path;
+    QString m_cause;
 };
 
 class Box;
@@ -52,6 +70,12 @@ public:
     // Removes `removed` and stores `added` under the next integer keys, in one step.
     virtual void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                               const QList<Json>& added) = 0;
+    // Reads the value under `key` (none when absent or undecodable) and stores what `change`
+    // makes of it, in one transaction that no other writer, in this process or another, can
+    // interleave with: a read-modify-write that loses no concurrent update. Returns the value
+    // stored.
+    using Change = std::function<Json(const std::optional<Json>& current)>;
+    virtual Json update(const QString& box, const BoxKey& key, const Change& change) = 0;
 };
 
 // A handle on one box of a store; cheap to copy.
@@ -80,6 +104,9 @@ public:
     }
     void removeAndAdd(const QList<BoxKey>& removed, const QList<Json>& added) const {
         m_store->removeAndAdd(m_name, removed, added);
+    }
+    Json update(const BoxKey& key, const BoxStore::Change& change) const {
+        return m_store->update(m_name, key, change);
     }
 
 private:

@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +42,8 @@ constexpr const char* kMockEnv = "VELLARO_MOCK_MODE";
 constexpr const char* kTimeoutKey = "generationTimeoutMs";
 constexpr const char* kTimeoutEnv = "VELLARO_GENERATION_TIMEOUT_MS";
 
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
 std::optional<bool> parseSwitch(const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
@@ -46,6 +53,69 @@ std::optional<bool> parseSwitch(const QString& text) {
         t == QLatin1String("off"))
         return false;
     return std::nullopt;
+}
+
+// The file's bytes, read only when it is a regular file of at most 1 MB: a FIFO would block
+// the start and a link to a device could feed it without end. The checks are made on the
+// opened descriptor, so the file cannot be swapped between check and read.
+Result<QByteArray> readRegularFile(const QString& path) {
+    using R = Result<QByteArray>;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return R::failure(QStringLiteral("The configuration file %1 cannot be read (%2); the "
+                                         "defaults are used.")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    QByteArray bytes;
+    QString problem;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        problem = QStringLiteral("is not a regular file");
+    else if (st.st_size > kMaxFileBytes)
+        problem = QStringLiteral("is larger than 1 MB");
+    else {
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        for (ssize_t n = 1; n > 0 && got < bytes.size(); got += n)
+            n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (got > kMaxFileBytes)
+            problem = QStringLiteral("is larger than 1 MB");
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (!problem.isEmpty())
+        return R::failure(QStringLiteral("The configuration file %1 %2; the defaults are used.")
+                              .arg(path, problem));
+    return bytes;
+}
+
+// A switch from the file: a JSON boolean, or one of the texts "true", "false", "1", "0".
+std::optional<bool> fileSwitch(const Json& v) {
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_string()) {
+        const std::string& t = v.get_ref<const std::string&>();
+        if (t == "true" || t == "1")
+            return true;
+        if (t == "false" || t == "0")
+            return false;
+    }
+    return std::nullopt;
+}
+
+QString wrongType(const char* key, const char* expected) {
+    return QStringLiteral("The configuration key \"%1\" must be %2; its value was ignored.")
+        .arg(QLatin1String(key), QLatin1String(expected));
+}
+
+// The time limit of one generation, kept to what a timer can hold and a user can wait for.
+std::chrono::milliseconds clampedTimeout(qint64 ms, const char* from) {
+    const qint64 clamped =
+        std::clamp(ms, ConfigStore::kMinGenerationTimeoutMs, ConfigStore::kMaxGenerationTimeoutMs);
+    if (clamped != ms)
+        VLOG("config") << from << " " << ms << " lies outside "
+                       << ConfigStore::kMinGenerationTimeoutMs << "-"
+                       << ConfigStore::kMaxGenerationTimeoutMs << " ms; using " << clamped;
+    return std::chrono::milliseconds(clamped);
 }
 
 QString configPath(const Environment& env) {
@@ -71,44 +141,60 @@ QStringList ConfigStore::keys() {
 
 AppConfig ConfigStore::load(QString* warning) const {
     AppConfig config;
+    QStringList warnings;
     Json file = Json::object();
-    QFile f(m_path);
-    if (f.exists()) {
-        if ((f.permissions() & kLooserThanOwner) != 0)
+    if (QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink()) {
+        if ((QFile(m_path).permissions() & kLooserThanOwner) != 0)
             VLOG("config") << "warning: " << m_path
                            << " can be read by other users; run: chmod 600 " << m_path;
+        const Result<QByteArray> bytes = readRegularFile(m_path);
         std::optional<Json> parsed;
-        if (f.open(QIODevice::ReadOnly))
-            parsed = json::parse(f.readAll().toStdString());
-        if (parsed && parsed->is_object()) {
+        if (bytes)
+            parsed = json::parse(bytes.value().toStdString());
+        if (!bytes)
+            warnings << bytes.error();
+        else if (parsed && parsed->is_object())
             file = *parsed;
-        } else {
-            const QString message =
-                QStringLiteral("The configuration file %1 is not a JSON object; it was ignored.")
-                    .arg(m_path);
-            VLOG("config") << message;
-            if (warning)
-                *warning = message;
-        }
+        else
+            warnings << QStringLiteral(
+                            "The configuration file %1 is not a JSON object; it was ignored.")
+                            .arg(m_path);
     }
 
     for (const Field& field : kTextFields) {
-        if (auto v = json::string(file, field.key); v && !v->isEmpty())
-            config.*field.text = v->trimmed();
+        if (const auto it = file.find(field.key); it != file.end()) {
+            if (!it->is_string())
+                warnings << wrongType(field.key, "a text");
+            else if (const QString v = json::toQ(it->get_ref<const std::string&>()).trimmed();
+                     !v.isEmpty())
+                config.*field.text = v;
+        }
         const QString env = m_env.value(QString::fromLatin1(field.env));
         if (!env.isEmpty())
             config.*field.text = env.trimmed();
     }
-    if (auto v = json::boolean(file, kMockKey))
-        config.mockMode = *v;
+    if (const auto it = file.find(kMockKey); it != file.end()) {
+        if (const auto on = fileSwitch(*it))
+            config.mockMode = *on;
+        else
+            warnings << wrongType(kMockKey, "true or false");
+    }
     if (auto v = parseSwitch(m_env.value(QString::fromLatin1(kMockEnv))))
         config.mockMode = *v;
-    if (auto v = json::integer(file, kTimeoutKey); v && *v > 0)
-        config.generationTimeout = std::chrono::milliseconds(*v);
+    if (const auto it = file.find(kTimeoutKey); it != file.end()) {
+        if (it->is_number_integer())
+            config.generationTimeout = clampedTimeout(it->get<qint64>(), kTimeoutKey);
+        else
+            warnings << wrongType(kTimeoutKey, "a whole number of milliseconds");
+    }
     bool ok = false;
     const qint64 envTimeout = m_env.value(QString::fromLatin1(kTimeoutEnv)).toLongLong(&ok);
-    if (ok && envTimeout > 0)
-        config.generationTimeout = std::chrono::milliseconds(envTimeout);
+    if (ok)
+        config.generationTimeout = clampedTimeout(envTimeout, kTimeoutEnv);
+    for (const QString& line : std::as_const(warnings))
+        VLOG("config") << line;
+    if (warning)
+        *warning = warnings.join(QLatin1Char('\n'));
     return config;
 }
 
@@ -119,11 +205,11 @@ Result<bool> ConfigStore::set(const QString& key, const QString& value) const {
                 .arg(key, keys().join(QStringLiteral(", "))));
 
     Json file = Json::object();
-    QFile existing(m_path);
-    if (existing.exists()) {
+    if (QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink()) {
+        const Result<QByteArray> bytes = readRegularFile(m_path);
         std::optional<Json> parsed;
-        if (existing.open(QIODevice::ReadOnly))
-            parsed = json::parse(existing.readAll().toStdString());
+        if (bytes)
+            parsed = json::parse(bytes.value().toStdString());
         if (!parsed || !parsed->is_object())
             return Result<bool>::failure(
                 QStringLiteral("The configuration file %1 is not a JSON object; fix or remove it "
@@ -139,9 +225,12 @@ Result<bool> ConfigStore::set(const QString& key, const QString& value) const {
     } else if (key == QLatin1String(kTimeoutKey)) {
         bool ok = false;
         const qint64 ms = value.toLongLong(&ok);
-        if (!ok || ms <= 0)
+        if (!ok || ms < kMinGenerationTimeoutMs || ms > kMaxGenerationTimeoutMs)
             return Result<bool>::failure(
-                QStringLiteral("generationTimeoutMs takes a positive number of milliseconds."));
+                QStringLiteral("generationTimeoutMs takes a whole number of milliseconds from "
+                               "%1 to %2.")
+                    .arg(kMinGenerationTimeoutMs)
+                    .arg(kMaxGenerationTimeoutMs));
         file[kTimeoutKey] = ms;
     } else {
         file[key.toStdString()] = value.trimmed().toStdString();

@@ -6,14 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -55,13 +56,50 @@ SingleInstance::SingleInstance(const Environment& env, QStringList requests, QSt
 
 SingleInstance::~SingleInstance() {
     // The connections are the server's children: none may call back into this half-gone object.
-    for (QLocalSocket* socket : m_connections.keys())
+    for (QLocalSocket* socket : m_connections.keys()) {
         socket->disconnect(this);
-    delete m_server;
+        delete socket;
+    }
+    stopListening();
 }
 
 bool SingleInstance::isListening() const {
-    return m_server && m_server->isListening();
+    return m_listenFd >= 0;
+}
+
+bool SingleInstance::listen() {
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        VLOG("instance") << "cannot listen on " << m_socketPath << ": "
+                         << QString::fromLocal8Bit(std::strerror(errno))
+                         << "; this instance runs on its own";
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    m_listenFd = fd;
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
+}
+
+void SingleInstance::stopListening() {
+    if (m_listenFd < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    if (m_spareFd >= 0)
+        ::close(m_spareFd);
+    m_spareFd = -1;
+    ::unlink(QFile::encodeName(m_socketPath).constData());
 }
 
 bool SingleInstance::tryBecomePrimary() {
@@ -79,15 +117,7 @@ bool SingleInstance::tryBecomePrimary() {
         return false;
 
     clearSocketPath();
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    if (!m_server->listen(m_socketPath)) {
-        VLOG("instance") << "cannot listen on " << m_socketPath << ": " << m_server->errorString()
-                         << "; this instance runs on its own";
-        delete m_server;
-        m_server = nullptr;
-    }
+    listen();
     return true;
 }
 
@@ -188,8 +218,50 @@ void SingleInstance::clearSocketPath() const {
                      << "what an earlier instance left at " << m_socketPath;
 }
 
+bool SingleInstance::shedConnection() {
+    if (!m_saidOutOfFiles) {
+        m_saidOutOfFiles = true;
+        VLOG("instance") << "out of file descriptors: connections that cannot be served are "
+                            "closed; still listening";
+    }
+    if (m_spareFd < 0)
+        return false;
+    ::close(m_spareFd);
+    const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0)
+        ::close(client);
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return client >= 0 && m_spareFd >= 0;
+}
+
 void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    while (m_listenFd >= 0) {
+        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if ((error == EMFILE || error == ENFILE) && shedConnection())
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK) {
+                // Nothing can be accepted for now (no spare descriptor either): look again
+                // shortly rather than spin on a socket that stays readable.
+                m_notifier->setEnabled(false);
+                QTimer::singleShot(std::chrono::milliseconds(100), this, [this] {
+                    if (m_notifier) {
+                        m_notifier->setEnabled(true);
+                        acceptConnections();
+                    }
+                });
+            }
+            return;
+        }
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(client)) {
+            ::close(client);
+            delete socket;
+            continue;
+        }
         m_connections.insert(socket, Connection{});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });

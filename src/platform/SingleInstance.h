@@ -8,8 +8,8 @@
 #include <chrono>
 
 class Environment;
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 // Keeps Vellaro to one running instance per user. The first start listens on a local socket in
 // a private directory ($XDG_RUNTIME_DIR/vellaro, else /tmp/vellaro-<uid>); a later start finds
@@ -60,7 +60,12 @@ private:
     void refuse(const QString& reason);
     bool primaryAnswers() const;
     void clearSocketPath() const;
+    bool listen();
+    void stopListening();
     void acceptConnections();
+    // Out of file descriptors: accepts the next waiting connection on the spare descriptor and
+    // closes it at once, so the queue drains and the server keeps listening.
+    bool shedConnection();
     void readFrom(QLocalSocket* socket);
     void finish(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
@@ -70,6 +75,11 @@ private:
     QString m_directory;
     QString m_socketPath;
     bool m_refused = false;
-    QLocalServer* m_server = nullptr;
+    // The listening socket is our own: a QLocalServer stops listening for good when one accept
+    // fails, as it does when the process runs out of file descriptors.
+    int m_listenFd = -1;
+    int m_spareFd = -1; // held open so that a connection can still be accepted and closed
+    bool m_saidOutOfFiles = false;
+    QSocketNotifier* m_notifier = nullptr;
     QHash<QLocalSocket*, Connection> m_connections;
 };

@@ -3,9 +3,14 @@
 #include "core/Log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +23,34 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS box_entries ("
 
 QString sqliteMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// The store holds prompts, file names and password hashes: the directory is the owner's alone
+// (0700) and the database with its WAL and shared-memory files 0600. A missing database file is
+// created 0600 before SQLite opens it, so SQLite gives the same mode to the -wal and -shm files
+// it makes. Looser modes left by an earlier version are tightened, said in one log line.
+bool makePrivate(const QString& directory, const QString& path) {
+    QStringList tightened;
+    const auto tighten = [&](const QString& file, mode_t mode) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(file);
+        if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode) ||
+            (st.st_mode & 0777 & ~mode) == 0)
+            return;
+        if (::chmod(name.constData(), mode) == 0)
+            tightened << QStringLiteral("%1 (was %2)")
+                             .arg(QDir::toNativeSeparators(file))
+                             .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    };
+    tighten(directory, 0700);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        tighten(file, 0600);
+    if (!tightened.isEmpty())
+        VLOG("boxes") << "made private to this user: " << tightened.join(QStringLiteral(", "));
+    return fd >= 0;
 }
 
 } // namespace
@@ -87,6 +120,7 @@ Result<std::unique_ptr<SqliteBoxStore>> SqliteBoxStore::open(const QString& dire
                               .arg(QDir::toNativeSeparators(directory)));
 
     const QString path = QDir(directory).filePath(QLatin1String(kFileName));
+    makePrivate(directory, path);
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &db,
@@ -135,10 +169,9 @@ SqliteBoxStore::~SqliteBoxStore() {
 }
 
 void SqliteBoxStore::fail(const char* what) {
-    const QString message = QStringLiteral("box store %1 failed on %2: %3")
-                                .arg(QLatin1String(what), m_path, sqliteMessage(m_db));
-    VLOG("boxes") << message;
-    throw BoxStoreError(message.toStdString());
+    const QString cause = sqliteMessage(m_db);
+    VLOG("boxes") << "box store " << what << " failed on " << m_path << ": " << cause;
+    throw BoxStoreError(QDir::toNativeSeparators(m_path), cause);
 }
 
 SqliteBoxStore::Statement SqliteBoxStore::prepare(const char* sql) {
@@ -241,14 +274,12 @@ QList<BoxEntry> SqliteBoxStore::entriesWithText(const QString& box, const QStrin
     return readEntries(box, s);
 }
 
-void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,
-                                  const QList<Json>& added) {
+void SqliteBoxStore::inTransaction(const std::function<void()>& body) {
+    // IMMEDIATE takes the write lock before the first read, so a read-modify-write of another
+    // connection waits (busy timeout) instead of working on the same old value.
     exec("BEGIN IMMEDIATE");
     try {
-        for (const BoxKey& key : removed)
-            remove(box, key);
-        for (const Json& value : added)
-            add(box, value);
+        body();
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -256,15 +287,29 @@ void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& remov
     }
 }
 
+void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,
+                                  const QList<Json>& added) {
+    inTransaction([&] {
+        for (const BoxKey& key : removed)
+            remove(box, key);
+        for (const Json& value : added)
+            add(box, value);
+    });
+}
+
 void SqliteBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
-    exec("BEGIN IMMEDIATE");
-    try {
+    inTransaction([&] {
         clear(box);
         for (const BoxEntry& e : entries)
             put(box, e.first, e.second);
-        exec("COMMIT");
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
+}
+
+Json SqliteBoxStore::update(const QString& box, const BoxKey& key, const Change& change) {
+    Json stored;
+    inTransaction([&] {
+        stored = change(get(box, key));
+        put(box, key, stored);
+    });
+    return stored;
 }

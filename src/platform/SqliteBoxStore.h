@@ -38,12 +38,15 @@ public:
                                     const QString& text) override;
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
+    Json update(const QString& box, const BoxKey& key, const Change& change) override;
 
 private:
     class Statement;
     SqliteBoxStore(sqlite3* db, QString path);
     Statement prepare(const char* sql);
     void exec(const char* sql);
+    // Runs `body` inside BEGIN IMMEDIATE … COMMIT, rolled back when it throws.
+    void inTransaction(const std::function<void()>& body);
     [[noreturn]] void fail(const char* what);
     // The (key, value) rows of a query, undecodable values left out.
     QList<BoxEntry> readEntries(const QString& box, Statement& statement);

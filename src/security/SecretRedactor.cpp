@@ -1,6 +1,8 @@
 #include "security/SecretRedactor.h"
 
 #include "core/Log.h"
+#include "security/CredentialScanner.h"
+#include "security/RedactionRewriter.h"
 
 #include <QStringView>
 
@@ -18,38 +20,6 @@ const std::array<QString, 3>& privateKeyLabels() {
                                                QStringLiteral("EC PRIVATE KEY")};
     return labels;
 }
-
-// Builds the redacted copy of a text: what lies between matches as it is, each match cut to
-// its kept prefix and the marker. A text without a match is never copied.
-class Rewriter {
-public:
-    explicit Rewriter(const Redaction& input)
-        : m_input(input)
-        , m_count(input.count) {}
-
-    void replace(qsizetype start, qsizetype end) {
-        const QStringView text(m_input.text);
-        if (m_out.isNull())
-            m_out.reserve(text.size());
-        m_out += text.mid(m_from, start - m_from);
-        m_out += text.mid(start, end - start).left(kKeptPrefix);
-        m_out += SecretRedactor::kMarker;
-        ++m_count;
-        m_from = end;
-    }
-    Redaction finish() {
-        if (m_count == m_input.count)
-            return m_input;
-        m_out += QStringView(m_input.text).mid(m_from);
-        return {m_out, m_count, false};
-    }
-
-private:
-    const Redaction& m_input;
-    QString m_out;
-    qsizetype m_from = 0;
-    int m_count;
-};
 
 // Lone surrogates would make the engine's subject check fail (or, unchecked, read past a
 // pair); they can only come from malformed input, so they become U+FFFD once, up front.
@@ -105,7 +75,7 @@ Redaction SecretRedactor::applyPattern(const QRegularExpression& pattern, Redact
         return {{}, input.count, true};
     }
     const QString& text = input.text;
-    Rewriter out(input);
+    RedactionRewriter out(input);
     for (qsizetype offset = 0; offset <= text.size();) {
         const auto match = pattern.match(text, offset, QRegularExpression::NormalMatch,
                                          QRegularExpression::DontCheckSubjectStringMatchOption);
@@ -118,7 +88,7 @@ Redaction SecretRedactor::applyPattern(const QRegularExpression& pattern, Redact
             break;
         const qsizetype start = match.capturedStart();
         const qsizetype end = match.capturedEnd();
-        out.replace(start, end);
+        out.replace(start, end, kKeptPrefix);
         offset = end > start ? end : end + 1;
     }
     return out.finish();
@@ -135,7 +105,7 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
     // repeats the BEGIN line thousands of times stays linear.
     std::array<std::optional<qsizetype>, 3> nextEnd;
     std::array<qsizetype, 3> searchedFrom{-1, -1, -1};
-    Rewriter out(input);
+    RedactionRewriter out(input);
     for (qsizetype at = text.indexOf(begin); at >= 0; at = text.indexOf(begin, at)) {
         const qsizetype labelStart = at + begin.size();
         int label = -1;
@@ -161,7 +131,7 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
             searchedFrom[label] = openEnd;
         }
         const qsizetype matchEnd = nextEnd[label] ? *nextEnd[label] + endLine.size() : openEnd;
-        out.replace(at, matchEnd);
+        out.replace(at, matchEnd, kKeptPrefix);
         at = matchEnd;
     }
     return out.finish();
@@ -180,36 +150,38 @@ bool isRegexSpace(QChar c) {
 Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
     if (input.failed)
         return input;
-    // Only the scheme is found by the engine; the credentials are scanned by hand. The user
-    // and password runs are maximal runs of a class that excludes their terminator, so each
-    // start has exactly one candidate match. The password run may span later URLs, so its end
-    // is remembered: a text repeating "mysql://a:" without "@" stays linear.
-    static const QRegularExpression scheme =
-        compiled(QStringLiteral(R"((postgres|postgresql|mysql|mongodb)(\+srv)?:\/\/)"),
-                 QRegularExpression::NoPatternOption);
+    // Scanned by hand from each "://": the scheme is the one of the four (with an optional
+    // "+srv") that ends there, so each "://" has one candidate start. The user and password
+    // runs are maximal runs of a class that excludes their terminator. The password run may
+    // span later URLs, so its end is remembered: a text repeating "mysql://a:" without "@"
+    // stays linear.
+    static const std::array<QLatin1String, 4> schemes{
+        QLatin1String("postgresql"), QLatin1String("postgres"), QLatin1String("mysql"),
+        QLatin1String("mongodb")};
     const QString& text = input.text;
+    const QStringView view(text);
     const qsizetype n = text.size();
     qsizetype runStart = -1; // the password run [runStart, runEnd) last scanned
     qsizetype runEnd = -1;
-    Rewriter out(input);
-    for (qsizetype offset = 0; offset < n;) {
-        const auto m = scheme.match(text, offset, QRegularExpression::NormalMatch,
-                                    QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.isValid()) {
-            VLOG("redactor") << "pattern failed while matching; text withheld";
-            return {{}, input.count, true};
-        }
-        if (!m.hasMatch())
-            break;
-        const qsizetype start = m.capturedStart();
-        qsizetype j = m.capturedEnd();
+    qsizetype from = 0; // where the last match ended
+    RedactionRewriter out(input);
+    for (qsizetype p = text.indexOf(u"://"); p >= 0; p = text.indexOf(u"://", p + 1)) {
+        const qsizetype schemeEnd =
+            p >= 4 && view.mid(p - 4, 4) == QLatin1String("+srv") ? p - 4 : p;
+        qsizetype start = -1;
+        for (const QLatin1String& scheme : schemes)
+            if (schemeEnd - scheme.size() >= from && view.mid(0, schemeEnd).endsWith(scheme)) {
+                start = schemeEnd - scheme.size();
+                break;
+            }
+        if (start < 0)
+            continue;
+        qsizetype j = p + 3;
         const qsizetype userStart = j;
         while (j < n && text.at(j) != QLatin1Char(':') && !isRegexSpace(text.at(j)))
             ++j;
-        if (j == userStart || j >= n || text.at(j) != QLatin1Char(':')) {
-            offset = start + 1;
+        if (j == userStart || j >= n || text.at(j) != QLatin1Char(':'))
             continue;
-        }
         const qsizetype passStart = j + 1;
         if (!(runStart >= 0 && passStart >= runStart && passStart <= runEnd)) {
             qsizetype k = passStart;
@@ -218,13 +190,12 @@ Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
             runStart = passStart;
             runEnd = k;
         }
-        if (runEnd == passStart || runEnd >= n || text.at(runEnd) != QLatin1Char('@')) {
-            offset = start + 1;
+        if (runEnd == passStart || runEnd >= n || text.at(runEnd) != QLatin1Char('@'))
             continue;
-        }
         const qsizetype end = runEnd + 1;
-        out.replace(start, end);
-        offset = end;
+        out.replace(start, end, kKeptPrefix);
+        from = end;
+        p = end - 1;
     }
     return out.finish();
 }
@@ -234,6 +205,7 @@ Redaction SecretRedactor::redactWithCount(const QString& text) {
         applyConnectionUrls(applyPrivateKeyBlocks({withValidSurrogates(text), 0, false}));
     for (const auto& pattern : secretPatterns())
         result = applyPattern(pattern, std::move(result));
+    result = CredentialScanner::apply(std::move(result));
     if (result.failed)
         result.count = 0;
     return result;

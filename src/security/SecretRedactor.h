@@ -12,9 +12,10 @@ struct Redaction {
     bool failed = false;
 };
 
-// Removes credentials from project texts before they can reach the model. Each match is
-// replaced by its first 8 characters and the marker; the patterns run in a fixed order, each
-// on the output of the one before.
+// Removes credentials from project texts and requests before they can reach the model. Six
+// classic patterns run first, in a fixed order, each on the output of the one before; each of
+// their matches is replaced by its first 8 characters and the marker. The credential scanner
+// then finds the other forms real projects hold (see CredentialScanner).
 class SecretRedactor {
 public:
     static inline const QString kMarker = QStringLiteral("[REDACTED_BY_VELLARO]");

@@ -5,8 +5,14 @@
 #include "MapEnvironment.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +82,116 @@ TEST(ConfigStore, MalformedFileIsReportedIgnoredAndKept) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[1, 2");
+}
+
+// A configuration that is not a regular file of at most 1 MB is never read: a FIFO would hang the
+// start, a link to /dev/zero would fill the memory. One sentence names the file.
+TEST(ConfigStore, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p), 0600), 0); },
+         "is not a regular file"},
+        {"linkToDevZero",
+         [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); },
+         "is not a regular file"},
+        {"directory", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); },
+         "is not a regular file"},
+        {"tooLarge",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("{\"mockMode\": true, \"pad\": \"");
+             f.write(QByteArray(1 << 20, 'x'));
+             f.write("\"}");
+         },
+         "is larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        MapEnvironment env;
+        env.values[QStringLiteral("XDG_CONFIG_HOME")] = dir.path();
+        ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("vellaro"))));
+        ConfigStore store(env);
+        c.make(store.filePath());
+        QString warning;
+        const AppConfig config = store.load(&warning);
+        EXPECT_EQ(warning.toStdString(), QStringLiteral("The configuration file %1 %2; the "
+                                                        "defaults are used.")
+                                             .arg(store.filePath(), QLatin1String(c.reason))
+                                             .toStdString());
+        EXPECT_FALSE(config.mockMode);
+        EXPECT_EQ(config.generationTimeout, std::chrono::milliseconds(45000));
+        EXPECT_FALSE(store.set(QStringLiteral("geminiApiKey"), QStringLiteral("k")));
+    }
+}
+
+// Each value of the wrong type is named in one line with the type it takes; switches also take
+// the texts "true", "false", "1" and "0"; a time limit is kept within 1-600 s.
+TEST(ConfigStore, ValuesAreReadByTypeAndReportedWhenWrong) {
+    struct Case {
+        const char* file;
+        bool mock;
+        qint64 timeoutMs;
+        const char* warning; // "" for none
+    };
+    const std::vector<Case> cases = {
+        {R"({"mockMode": "true"})", true, 45000, ""},
+        {R"({"mockMode": "1"})", true, 45000, ""},
+        {R"({"mockMode": "0"})", false, 45000, ""},
+        {R"({"mockMode": "false"})", false, 45000, ""},
+        {R"({"mockMode": true})", true, 45000, ""},
+        {R"({"mockMode": "yes please"})", false, 45000,
+         "The configuration key \"mockMode\" must be true or false; its value was ignored."},
+        {R"({"mockMode": 1})", false, 45000,
+         "The configuration key \"mockMode\" must be true or false; its value was ignored."},
+        {R"({"geminiApiKey": 12345})", false, 45000,
+         "The configuration key \"geminiApiKey\" must be a text; its value was ignored."},
+        {R"({"generationTimeoutMs": "45000"})", false, 45000,
+         "The configuration key \"generationTimeoutMs\" must be a whole number of "
+         "milliseconds; its value was ignored."},
+        {R"({"generationTimeoutMs": 2147483647})", false, 600000, ""},
+        {R"({"generationTimeoutMs": 10})", false, 1000, ""},
+        {R"({"generationTimeoutMs": -1})", false, 1000, ""},
+        {R"({"generationTimeoutMs": 90000})", false, 90000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        MapEnvironment env;
+        env.values[QStringLiteral("XDG_CONFIG_HOME")] = dir.path();
+        dir.write(QStringLiteral("vellaro/config.json"), c.file);
+        QString warning;
+        const AppConfig config = ConfigStore(env).load(&warning);
+        EXPECT_EQ(config.mockMode, c.mock);
+        EXPECT_EQ(config.generationTimeout.count(), c.timeoutMs);
+        EXPECT_EQ(warning.toStdString(), std::string(c.warning));
+    }
+
+    TempDir dir;
+    MapEnvironment env;
+    env.values[QStringLiteral("XDG_CONFIG_HOME")] = dir.path();
+    env.values[QStringLiteral("VELLARO_GENERATION_TIMEOUT_MS")] = QStringLiteral("2147483647");
+    EXPECT_EQ(ConfigStore(env).load().generationTimeout.count(), 600000);
+}
+
+TEST(ConfigStore, SetKeepsTheTimeLimitWithinItsRange) {
+    TempDir dir;
+    MapEnvironment env;
+    env.values[QStringLiteral("XDG_CONFIG_HOME")] = dir.path();
+    ConfigStore store(env);
+    for (const char* refused : {"999", "600001", "2147483647", "0", "-1", "fast"})
+        EXPECT_FALSE(store.set(QStringLiteral("generationTimeoutMs"), QLatin1String(refused)))
+            << refused;
+    EXPECT_FALSE(QFileInfo::exists(store.filePath())) << "a refused value wrote the file";
+    for (const char* taken : {"1000", "600000"}) {
+        ASSERT_TRUE(store.set(QStringLiteral("generationTimeoutMs"), QLatin1String(taken)));
+        EXPECT_EQ(store.load().generationTimeout.count(), QByteArray(taken).toLongLong());
+    }
 }
 
 } // namespace

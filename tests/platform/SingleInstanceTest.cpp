@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -335,6 +337,67 @@ TEST_F(SingleInstanceTest, GarbageAndOversizedInputIsIgnored) {
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
     EXPECT_TRUE(received.contains(QStringLiteral("activate")));
     EXPECT_TRUE(received.contains(QStringLiteral("toggle")));
+}
+
+} // namespace
+
+namespace {
+
+// Opens a raw connection to the socket and leaves it open (closed by the caller).
+int connectRaw(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A primary that runs out of file descriptors (connections it cannot accept) closes what it
+// cannot serve, says so once and keeps listening: a later start still reaches it, instead of
+// finding no one and opening a second instance.
+TEST_F(SingleInstanceTest, APrimaryOutOfFileDescriptorsKeepsListening) {
+    QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
+    processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess holder;
+    holder.setProcessEnvironment(processEnv);
+    // A shell lowers the limit, then becomes the holder.
+    holder.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("ulimit -n 24 && exec \"$0\""),
+                  QStringLiteral(INSTANCE_HOLDER_PATH)});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "primary");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> flood;
+        for (int i = 0; i < 60; ++i)
+            flood.push_back(connectRaw(socketPath()));
+        EXPECT_GT(std::count_if(flood.begin(), flood.end(), [](int fd) { return fd >= 0; }), 40);
+        // The flood has been taken in (accepted or shed) once a new request gets through; the
+        // held connections time out meanwhile.
+        auto here = make();
+        EXPECT_FALSE(here->tryBecomePrimary()) << "the primary stopped listening";
+        bool delivered = false;
+        for (int attempt = 0; attempt < 20 && !delivered; ++attempt) {
+            delivered = here->send(QStringLiteral("toggle")) && holder.waitForReadyRead(1000) &&
+                        holder.readLine().trimmed() == "toggle";
+        }
+        EXPECT_TRUE(delivered);
+        for (int fd : flood)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    EXPECT_EQ(holder.state(), QProcess::Running);
+    ::kill(pid_t(holder.processId()), SIGTERM);
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    const QByteArray log = holder.readAllStandardError();
+    EXPECT_EQ(log.count("out of file descriptors"), 1) << log.toStdString();
 }
 
 } // namespace

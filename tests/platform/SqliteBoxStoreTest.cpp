@@ -1,8 +1,11 @@
 #include "platform/SqliteBoxStore.h"
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,72 @@ TEST(SqliteBoxStore, ReportsWhatCannotBeOpenedAndOverwritesNothing) {
     ASSERT_FALSE(missing);
     EXPECT_TRUE(
         missing.error().startsWith(QStringLiteral("Vellaro cannot create its data directory")));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 0777;
+}
+
+// The store holds prompts and password hashes: only its owner may read it, whatever the umask.
+TEST(SqliteBoxStore, TheDataIsPrivateToItsOwner) {
+    TempDir dir;
+    const QString data = dir.file(QStringLiteral("data"));
+    const mode_t previous = ::umask(0022);
+    {
+        auto store = openStore(data);
+        store->box(QStringLiteral("b")).put(QStringLiteral("k"), Json(1));
+        EXPECT_EQ(modeOf(data), 0700u);
+        for (const char* name : {"/vellaro.db", "/vellaro.db-wal", "/vellaro.db-shm"})
+            EXPECT_EQ(modeOf(data + QLatin1String(name)), 0600u) << name;
+    }
+    ::umask(previous);
+}
+
+TEST(SqliteBoxStore, LooserModesLeftFromBeforeAreTightenedWithOneLogLine) {
+    TempDir dir;
+    const QString data = dir.file(QStringLiteral("data"));
+    openStore(data)->box(QStringLiteral("b")).put(QStringLiteral("k"), Json(1));
+    ::chmod(QFile::encodeName(data).constData(), 0755);
+    ::chmod(QFile::encodeName(data + QStringLiteral("/vellaro.db")).constData(), 0644);
+    LogCapture log;
+    auto store = openStore(data);
+    EXPECT_EQ(modeOf(data), 0700u);
+    EXPECT_EQ(modeOf(data + QStringLiteral("/vellaro.db")), 0600u);
+    EXPECT_EQ(store->box(QStringLiteral("b")).get(QStringLiteral("k")), Json(1));
+    int lines = 0;
+    for (const QString& line : log.lines())
+        lines += line.contains(QStringLiteral("made private")) ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+
+    LogCapture again;
+    openStore(data);
+    for (const QString& line : again.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("made private"))) << "said again when private";
+}
+
+// update() reads and writes in one transaction: two connections counting in turn lose nothing,
+// and a change that throws leaves the value as it was.
+TEST(SqliteBoxStore, UpdateIsOneReadModifyWrite) {
+    TempDir dir;
+    auto a = openStore(dir.path());
+    auto b = openStore(dir.path());
+    const auto increment = [](const std::optional<Json>& current) {
+        return Json(current ? current->get<int>() + 1 : 1);
+    };
+    for (int i = 0; i < 50; ++i) {
+        a->update(QStringLiteral("n"), QStringLiteral("count"), increment);
+        b->update(QStringLiteral("n"), QStringLiteral("count"), increment);
+    }
+    EXPECT_EQ(a->get(QStringLiteral("n"), QStringLiteral("count")), Json(100));
+    EXPECT_THROW(
+        a->update(QStringLiteral("n"), QStringLiteral("count"),
+                  [](const std::optional<Json>&) -> Json { throw std::runtime_error("no"); }),
+        std::runtime_error);
+    EXPECT_EQ(b->get(QStringLiteral("n"), QStringLiteral("count")), Json(100));
+    b->update(QStringLiteral("n"), QStringLiteral("count"), increment);
+    EXPECT_EQ(a->get(QStringLiteral("n"), QStringLiteral("count")), Json(101));
 }
 
 } // namespace

@@ -142,4 +142,29 @@ TEST_F(ProjectContextServiceTest, MapFormKeys) {
     EXPECT_EQ(ProjectContext::fromMap(map, LocalDateTime()), c);
 }
 
+// Two windows (two connections) analysing one project at the same time: each observes before
+// either counts, and each count still lands; a later link or observe keeps the counts made.
+TEST_F(ProjectContextServiceTest, InterleavedAnalysesOfOneProjectLoseNoCount) {
+    auto other = std::move(SqliteBoxStore::open(dir.path()).value());
+    ProjectContextService second(other->box(QStringLiteral("project_contexts")), clock);
+    const QString path = QStringLiteral("/Users/a/app");
+    const FileTexts files{{QStringLiteral("package.json"), QStringLiteral("{}")}};
+
+    const ProjectContext a = await(service->observe(files, path));
+    const ProjectContext b = await(second.observe(files, path));
+    await(service->recordAnalysis(a));
+    const ProjectContext late = await(second.observe(files, path)); // read before the count
+    (void)late;
+    await(second.recordAnalysis(b));
+    EXPECT_EQ(service->get(path)->totalAnalysesCount(), 2);
+
+    // A link made from a record read before the counts keeps them too.
+    await(second.link(path, QStringLiteral("Next.js"), {}, true));
+    const auto record = service->get(path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->totalAnalysesCount(), 2);
+    EXPECT_TRUE(record->linkedAtOnboarding());
+    EXPECT_EQ(record->detectedStack(), QStringLiteral("Next.js"));
+}
+
 } // namespace

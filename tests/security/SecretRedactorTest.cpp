@@ -1,6 +1,12 @@
 #include "security/SecretRedactor.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -82,10 +88,14 @@ TEST(SecretRedactor, PrivateKeyBlockReplacedWholeWithRealOrEscapedBreaks) {
     EXPECT_EQ(r.count, 1);
 }
 
-TEST(SecretRedactor, EncryptedKeyAndMismatchedEndLeftOrCutToOpeningLine) {
+TEST(SecretRedactor, EncryptedKeyRedactedAndMismatchedEndCutToOpeningLine) {
+    // An encrypted key falls to an offline guess of its passphrase: it goes too, keeping its
+    // opening line, and counts once.
     const QString encrypted = QStringLiteral("-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIE\n"
                                              "-----END ENCRYPTED PRIVATE KEY-----\n");
-    EXPECT_EQ(SecretRedactor::redactWithCount(encrypted).count, 0);
+    const Redaction e = SecretRedactor::redactWithCount(encrypted);
+    EXPECT_EQ(e.text, "-----BEGIN ENCRYPTED PRIVATE KEY-----" + M + "\n");
+    EXPECT_EQ(e.count, 1);
 
     // Without its own END line only the opening line goes; the body stays (not a key by itself).
     const QString unclosed = QStringLiteral("-----BEGIN EC PRIVATE KEY-----\nAAA\n"
@@ -161,6 +171,169 @@ TEST(SecretRedactor, LoneSurrogatesDoNotBypassRedaction) {
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.count, 1);
     EXPECT_FALSE(r.text.contains(QStringLiteral("hunter2")));
+}
+
+// The credential forms beyond the six classic patterns: each keeps what is not secret and counts 1.
+class CredentialCases : public RedactionCases {};
+
+TEST_P(CredentialCases, RedactsAndCounts) {
+    const Case& c = GetParam();
+    const Redaction r = SecretRedactor::redactWithCount(c.input);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.text.toStdString(), c.expected.toStdString());
+    EXPECT_EQ(r.count, c.count);
+}
+
+const QString ghp = QStringLiteral("ghp_") + QString(36, QLatin1Char('a'));
+const QString jwt =
+    QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.c2lnbmF0dXJlLXBhcnQ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CredentialCases,
+    ::testing::Values(
+        Case{"EnvLine", "DATABASE_PASSWORD=hunter2hunter2\n", "DATABASE_PASSWORD=" + M + "\n", 1},
+        Case{"ExportedKey", "export WEATHER_API_KEY=ab12cd34ef56\n",
+             "export WEATHER_API_KEY=" + M + "\n", 1},
+        Case{"YamlPassword", "db:\n  password: s3cr3t-pass\n", "db:\n  password: " + M + "\n", 1},
+        Case{"YamlListEnv", "  - POSTGRES_PASSWORD=pg-9f8e7d6c\n",
+             "  - POSTGRES_PASSWORD=" + M + "\n", 1},
+        Case{"IniSpaces", "aws_secret_access_key = wJalrXUtnFEMI/K7MDENG/bPxRfiCY\n",
+             "aws_secret_access_key = " + M + "\n", 1},
+        Case{"CamelName", "dbPassword: abc123def456\n", "dbPassword: " + M + "\n", 1},
+        Case{"HeaderStyle", "X-Api-Key: 0123456789abcdef\n", "X-Api-Key: " + M + "\n", 1},
+        Case{"ValueEndsAtBlank", "token: abcd1234efgh # rotate monthly\n",
+             "token: " + M + " # rotate monthly\n", 1},
+        Case{"QuotedSecretKey", "SECRET_KEY = \"django-insecure-0a9b8c7d6e5f\"\n",
+             "SECRET_KEY = \"" + M + "\"\n", 1},
+        Case{"QuotedPrivateKeyName", "private_key: 'k3y-material-here'", "private_key: '" + M + "'",
+             1},
+        Case{"AwsKeyId", "id AKIAIOSFODNN7EXAMPLE.", "id AKIA" + M + ".", 1},
+        Case{"GitHubClassic", "use " + ghp + " now", "use ghp_" + M + " now", 1},
+        Case{"GitHubFineGrained", "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyz",
+             "github_pat_" + M, 1},
+        Case{"GitLab", "glpat-abcdefghij0123456789", "glpat-" + M, 1},
+        Case{"Slack", "xoxb-1234567890-abcdefghij", "xoxb-" + M, 1},
+        Case{"StripeLive", "k='sk_live_abcdefghijklmnop1234'", "k='sk_live_" + M + "'", 1},
+        Case{"SendGrid", "SG.abcdefghijklmnopqrstuv.abcdefghijklmnopqrstuvwxyz0123456789ABCDEFG",
+             "SG." + M, 1},
+        Case{"Npm", "//registry.npmjs.org/:_authToken=npm_abcdefghijklmnopqrstuvwxyz0123456789",
+             "//registry.npmjs.org/:_authToken=npm_" + M, 1},
+        Case{"Anthropic", "sk-ant-api03-abcdefghijklmnopqrstuvwxyz", "sk-ant-" + M, 1},
+        Case{"OpenAiProject", "sk-proj-abcdefghij_klmnopqrstuvwxyz012", "sk-proj-" + M, 1},
+        Case{"HuggingFace", "hf_abcdefghijklmnopqrstuvwxyz0123456789", "hf_" + M, 1},
+        Case{"Jwt", "t=" + jwt, "t=eyJ" + M, 1},
+        Case{"RedisUrl", "redis://default:p4ssw0rd@cache:6379",
+             "redis://default:" + M + "@cache:6379", 1},
+        Case{"HttpsUrl", "https://deploy:tok3n@registry.example.com/v2",
+             "https://deploy:" + M + "@registry.example.com/v2", 1},
+        Case{"Bearer", "Authorization: Bearer abcdefgh.ijklmnop", "Authorization: Bearer " + M, 1},
+        Case{"BasicInCurl", "curl -H 'authorization: Basic dXNlcjpwYXNzd29yZA=='",
+             "curl -H 'authorization: Basic " + M + "'", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What is not a secret stays: code on the right of a secret name, placeholders, short values,
+// names that only begin with a key word. A quoted value after a key word the classic patterns
+// know stays governed by them, their length and quote rules included.
+INSTANTIATE_TEST_SUITE_P(
+    Left, CredentialCases,
+    ::testing::Values(
+        Case{"Call", "  token = lexer.next_token()\n", "  token = lexer.next_token()\n", 0},
+        Case{"Reference", "  password: options.password,\n", "  password: options.password,\n", 0},
+        Case{"PlainName", "token = access_token\n", "token = access_token\n", 0},
+        Case{"Placeholder", "DB_PASSWORD=${DB_PASSWORD}\n", "DB_PASSWORD=${DB_PASSWORD}\n", 0},
+        Case{"Number", "token_limit: 12345678\n", "token_limit: 12345678\n", 0},
+        Case{"Url", "token_url: https://oauth2.example.com/token\n",
+             "token_url: https://oauth2.example.com/token\n", 0},
+        Case{"Short", "password: hunter2\n", "password: hunter2\n", 0},
+        Case{"Tokenizer", "tokenizer: wordpiece-v2\n", "tokenizer: wordpiece-v2\n", 0},
+        Case{"NotAtLineStart", "const token = abcd1234efgh;\n", "const token = abcd1234efgh;\n", 0},
+        Case{"TypeName", "const TOKEN_TYPE = \"identifier\";\n",
+             "const TOKEN_TYPE = \"identifier\";\n", 0},
+        Case{"QuotedSevenStays", "password = \"1234567\"\n", "password = \"1234567\"\n", 0},
+        Case{"QuotedApiKeyFifteenStays", "API_KEY = \"abcdefghijklmno\"",
+             "API_KEY = \"abcdefghijklmno\"", 0},
+        Case{"UrlPlaceholder", "https://${USER}:${PASS}@host", "https://${USER}:${PASS}@host", 0},
+        Case{"UrlWithPort", "http://localhost:8080/path@v2", "http://localhost:8080/path@v2", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecretRedactor, PrivateKeyBlocksOfEveryLabelKeepOnlyTheirOpeningLine) {
+    for (const char* label : {"OPENSSH PRIVATE KEY", "DSA PRIVATE KEY", "ENCRYPTED PRIVATE KEY",
+                              "PGP PRIVATE KEY BLOCK"}) {
+        SCOPED_TRACE(label);
+        const QString begin = QStringLiteral("-----BEGIN %1-----").arg(QLatin1String(label));
+        const QString text = QStringLiteral("a\n") + begin +
+                             QStringLiteral("\nb3BlbnNzaC1rZXk\\nAAAA\n-----END %1-----\nz")
+                                 .arg(QLatin1String(label));
+        const Redaction r = SecretRedactor::redactWithCount(text);
+        EXPECT_EQ(r.text, "a\n" + begin + M + "\nz");
+        EXPECT_EQ(r.count, 1);
+    }
+    // Without its END line the body goes with it, up to where the text stops looking like one.
+    const Redaction cut = SecretRedactor::redactWithCount(
+        QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nb3Bl\nAAAA\n\"; next();"));
+    EXPECT_EQ(cut.text, "-----BEGIN OPENSSH PRIVATE KEY-----" + M + "\"; next();");
+    EXPECT_EQ(cut.count, 1);
+    // Public keys and certificates stay.
+    const QString cert =
+        QStringLiteral("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----");
+    EXPECT_EQ(SecretRedactor::redactWithCount(cert).count, 0);
+}
+
+// Full-size hostile texts for the new forms: each finishes (linear matching) and is redacted.
+TEST(SecretRedactor, AdversarialCredentialTextsOfFullSize) {
+    const int size = 430000;
+    struct Case {
+        const char* name;
+        QString unit;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"jwtPrefixes", QStringLiteral("eyJ"), false},
+        {"jwtHalves", QStringLiteral("eyJabcdefghij."), true},
+        {"urlUsers", QStringLiteral("a://b:"), false},
+        {"assignmentLines", QStringLiteral("password=x\n"), false},
+        {"secretNames", QStringLiteral("secret_secret_"), false},
+        {"privateKeyOpenings", QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), true},
+        {"bearerWords", QStringLiteral("Authorization: Bearer "), true}, // "Bearer Authorization"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        while (text.size() < size)
+            text += c.unit;
+        const Redaction r = SecretRedactor::redactWithCount(text);
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.count > 0, c.matches);
+    }
+    QString tokens;
+    while (tokens.size() < size)
+        tokens += ghp + QStringLiteral(" ");
+    EXPECT_EQ(SecretRedactor::redactWithCount(tokens).count, tokens.size() / (ghp.size() + 1));
+}
+
+// The labelled corpus of realistic secret forms that the redaction benchmark reports on: at
+// least 95 % of its secrets must be gone.
+TEST(SecretRedactor, LabelledCorpusIsCaught) {
+    const QDir corpus(QStringLiteral(VELLARO_SECRET_CORPUS));
+    QFile labels(corpus.filePath(QStringLiteral("labels.tsv")));
+    ASSERT_TRUE(labels.open(QIODevice::ReadOnly));
+    int total = 0;
+    int caught = 0;
+    for (const QByteArray& line : labels.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (line.startsWith('#') || f.size() != 3)
+            continue;
+        QFile file(corpus.filePath(QString::fromUtf8(f[0])));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f[0].toStdString();
+        const Redaction r = SecretRedactor::redactWithCount(QString::fromUtf8(file.readAll()));
+        ++total;
+        if (!r.failed && !r.text.contains(QString::fromUtf8(f[2])))
+            ++caught;
+        else
+            std::fprintf(stderr, "missed: %s: %s\n", f[0].constData(), f[1].constData());
+    }
+    EXPECT_GE(total, 40);
+    EXPECT_GE(caught * 100, total * 95) << caught << " of " << total;
 }
 
 } // namespace

@@ -71,3 +71,9 @@ void MemoryBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& remov
     for (const Json& value : added)
         add(box, value);
 }
+
+Json MemoryBoxStore::update(const QString& box, const BoxKey& key, const Change& change) {
+    Json stored = change(get(box, key));
+    put(box, key, stored);
+    return stored;
+}

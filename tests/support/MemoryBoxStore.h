@@ -20,6 +20,7 @@ public:
                                     const QString& text) override;
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
+    Json update(const QString& box, const BoxKey& key, const Change& change) override;
 
 private:
     QMap<QString, std::map<BoxKey, Json>> m_boxes;

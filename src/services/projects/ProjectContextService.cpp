@@ -83,12 +83,27 @@ QCoro::Task<ProjectContext> ProjectContextService::link(QString projectPath, QSt
                                                         QStringList fileNames, bool atOnboarding) {
     const LocalDateTime now = m_clock.now();
     const auto existing = get(projectPath);
-    const ProjectContext context =
-        existing ? existing->copyWith(detectedStack, fileNames, std::nullopt,
-                                      existing->linkedAtOnboarding() || atOnboarding)
-                 : ProjectContext(projectPath, detectedStack, fileNames, now, now, 0, atOnboarding);
-    store(context);
-    co_return context;
+    // Built from the stored record, so a count made meanwhile by another run stays.
+    co_return updateRecord(projectPath, existing, [&](std::optional<ProjectContext> current) {
+        return current ? current->copyWith(detectedStack, fileNames, std::nullopt,
+                                           current->linkedAtOnboarding() || atOnboarding)
+                       : ProjectContext(projectPath, detectedStack, fileNames, now, now, 0,
+                                        atOnboarding);
+    });
+}
+
+ProjectContext ProjectContextService::updateRecord(
+    const QString& projectPath, std::optional<ProjectContext> fallback,
+    const std::function<ProjectContext(std::optional<ProjectContext>)>& change) const {
+    std::optional<ProjectContext> result;
+    m_box.update(ProjectContext::stablePathHash(projectPath),
+                 [&](const std::optional<Json>& current) {
+                     std::optional<ProjectContext> record =
+                         current && current->is_object() ? read(*current) : std::nullopt;
+                     result = change(record ? record : fallback);
+                     return result->toMap();
+                 });
+    return *result;
 }
 
 QCoro::Task<ProjectContext> ProjectContextService::observe(FileTexts files, QString projectPath) {
@@ -98,16 +113,20 @@ QCoro::Task<ProjectContext> ProjectContextService::observe(FileTexts files, QStr
     QStringList names;
     for (const auto& entry : files)
         names << entry.first;
-    const ProjectContext context =
-        existing ? existing->copyWith(stack, names, now)
-                 : ProjectContext(projectPath, stack, names, now, now, 0, false);
-    store(context);
-    co_return context;
+    // The count is the stored one: another run may have counted since `existing` was read.
+    co_return updateRecord(projectPath, existing, [&](std::optional<ProjectContext> current) {
+        return current ? current->copyWith(stack, names, now)
+                       : ProjectContext(projectPath, stack, names, now, now, 0, false);
+    });
 }
 
 QCoro::Task<ProjectContext> ProjectContextService::recordAnalysis(ProjectContext context) {
-    const ProjectContext counted = context.copyWith(std::nullopt, std::nullopt, m_clock.now(),
-                                                    std::nullopt, context.totalAnalysesCount() + 1);
-    store(counted);
-    co_return counted;
+    // One more than the stored count, read and written in one transaction: counting from the
+    // record passed in would lose the analyses that finished meanwhile.
+    const LocalDateTime now = m_clock.now();
+    co_return updateRecord(
+        context.projectPath(), context, [&](std::optional<ProjectContext> current) {
+            return current->copyWith(std::nullopt, std::nullopt, now, std::nullopt,
+                                     current->totalAnalysesCount() + 1);
+        });
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The linked-project records of one user, one per path, keyed by the stable path hash.
@@ -31,6 +32,12 @@ public:
 private:
     std::optional<ProjectContext> read(const Json& value) const;
     void store(const ProjectContext& context) const;
+    // Rewrites a path's record from what is stored at that moment, in one store transaction:
+    // concurrent analyses of one project (two windows, several vellaro-cli runs) lose nothing.
+    // `change` gets the current record, or `fallback` when the stable key holds none.
+    ProjectContext
+    updateRecord(const QString& projectPath, std::optional<ProjectContext> fallback,
+                 const std::function<ProjectContext(std::optional<ProjectContext>)>& change) const;
 
     Box m_box;
     const Clock& m_clock;

@@ -37,7 +37,15 @@ HealthCheckService HealthCheckService::forModels(PromptModel& model, AzureOpenAI
     return HealthCheckService(std::move(gemini), std::move(verification));
 }
 
+HealthCheckService HealthCheckService::forMockMode() {
+    HealthCheckService service(std::nullopt, std::nullopt);
+    service.m_mockMode = true;
+    return service;
+}
+
 QCoro::Task<AppHealth> HealthCheckService::check() {
+    if (m_mockMode)
+        co_return AppHealth{ServiceStatus::notUsed, ServiceStatus::notUsed};
     // Tasks start at once, so both probes run while we wait for the first.
     auto gemini = probe(m_gemini, m_limit);
     auto verification = probe(m_verification, m_limit);

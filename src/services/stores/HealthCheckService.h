@@ -23,6 +23,8 @@ public:
     // No Gemini probe without a key (the report then says "Not set up"), and no verification
     // probe unless that client is configured.
     static HealthCheckService forModels(PromptModel& model, AzureOpenAIClient& verifier);
+    // Mock mode: nothing is probed; both services read `notUsed`.
+    static HealthCheckService forMockMode();
 
     QCoro::Task<AppHealth> check();
 
@@ -30,4 +32,5 @@ private:
     std::optional<Probe> m_gemini;
     std::optional<Probe> m_verification;
     std::chrono::milliseconds m_limit;
+    bool m_mockMode = false;
 };

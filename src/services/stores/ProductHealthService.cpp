@@ -16,6 +16,10 @@ ProductHealthItem geminiItem(ServiceStatus status) {
         return {ai, S::critical, QStringLiteral("AI analysis: Unavailable"),
                 QStringLiteral("Check your internet connection and try again."),
                 QStringLiteral("Retry")};
+    case ServiceStatus::notUsed:
+        return {ai, S::ok, QStringLiteral("AI analysis: Mock mode"),
+                QStringLiteral("Drafts are written on this device; nothing is sent to Gemini."),
+                std::nullopt};
     case ServiceStatus::unconfigured:
         break;
     }
@@ -37,6 +41,9 @@ ProductHealthItem verificationItem(ServiceStatus status) {
         return {ai, S::warning, QStringLiteral("Quality verification: Limited"),
                 QStringLiteral("Analysis still works; second-model checks may be skipped."),
                 std::nullopt};
+    case ServiceStatus::notUsed:
+        return {ai, S::ok, QStringLiteral("Quality verification: Off in mock mode"),
+                QStringLiteral("Mock mode sends nothing to the second model."), std::nullopt};
     case ServiceStatus::unconfigured:
         break;
     }

@@ -1,0 +1,81 @@
+// Measures the redactor on two corpora and prints the figures:
+//  - the labelled secret corpus (bench/redaction/secrets, labels.tsv): how many of the
+//    labelled secrets are gone after redaction, and which are not;
+//  - a clean corpus of real source files (built by bench/redaction/build-clean-corpus.sh):
+//    how many redactions it makes per 100 files, and where.
+// Usage: bench_redaction_corpus [CLEAN_DIR]
+#include "security/SecretRedactor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The lines of `text` that hold a marker, for a reader to judge.
+QStringList markedLines(const QString& text) {
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(SecretRedactor::kMarker))
+            out << line.trimmed().left(160);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QDir secrets(QStringLiteral(VELLARO_SECRET_CORPUS));
+    int total = 0;
+    int caught = 0;
+    for (const QString& line : readText(secrets.filePath(QStringLiteral("labels.tsv")))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 3)
+            continue;
+        ++total;
+        const Redaction r = SecretRedactor::redactWithCount(readText(secrets.filePath(f[0])));
+        if (!r.failed && !r.text.contains(f[2]))
+            ++caught;
+        else
+            out << "  missed: " << f[0] << ": " << f[1] << "\n";
+    }
+    out << "labelled secrets caught: " << caught << " / " << total << " ("
+        << QString::number(total ? 100.0 * caught / total : 0, 'f', 1) << " %)\n";
+
+    if (argc < 2) {
+        out << "clean corpus: none given (build one with bench/redaction/build-clean-corpus.sh)\n";
+        return 0;
+    }
+    int files = 0;
+    int redactions = 0;
+    QDirIterator it(QString::fromLocal8Bit(argv[1]), QDir::Files, QDirIterator::Subdirectories);
+    QStringList where;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        const Redaction r = SecretRedactor::redactWithCount(readText(path));
+        redactions += r.count;
+        if (r.count > 0)
+            for (const QString& l : markedLines(r.text))
+                where << QDir(QString::fromLocal8Bit(argv[1])).relativeFilePath(path) +
+                             QStringLiteral(": ") + l;
+    }
+    for (const QString& w : where)
+        out << "  redacted in clean code: " << w << "\n";
+    out << "clean corpus: " << redactions << " redactions in " << files << " files ("
+        << QString::number(files ? 100.0 * redactions / files : 0, 'f', 2) << " per 100 files)\n";
+    return 0;
+}

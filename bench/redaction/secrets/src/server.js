@@ -1,0 +1,10 @@
+const express = require('express');
+const app = express();
+const MONGO = 'mongodb+srv://admin:yoHRnES0QHqvpc3YylCX@cluster0.abcd.mongodb.net/app';
+const PG = 'postgres://app:O2lLaVcUiShj@localhost:5432/app';
+fetch('https://deploy:NIpkDFkTtQz1ycRn@registry.example.com/v2/');
+const testJwt = 'eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkRldiIsImFkbWluIjp0cnVlfQ.iLZs8Cmpzf4kns5_5-cbPNbkV4EJyC8pGE118S5uNEX';
+axios.get(url, { headers: { Authorization: 'Bearer 8JGEduNjPi3ryD0J0FWvtjcuea4sslp5' } });
+const headers = { 'Authorization': 'Basic Y2k6SGJ2b2tkd1hqbUdjN3I=' };
+const dbPassword = 'RfrLfgCGb8RA4pYK9LJqx';
+app.listen(3000);
