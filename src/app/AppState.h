@@ -130,6 +130,11 @@ public:
 
     // ---- The analysis
     QCoro::Task<> analyze(QString text, AnalysisPreferences preferences);
+    // Builds the full request text exactly as `analyze` would (same snapshot, query, history
+    // and analysis number) and stops there: no model is asked and nothing is stored. None when
+    // the analysis would stop earlier; `error` and `view` then tell why, as after `analyze`.
+    QCoro::Task<std::optional<QString>> dryRunAnalysis(QString text,
+                                                       AnalysisPreferences preferences);
     void startTemplateAnalysis(QString text);
     void editLastPrompt();
 
@@ -161,8 +166,22 @@ private:
         bool hasContext;
     };
 
+    // What the steps before generation hand to the rest of an analysis.
+    struct PreparedAnalysis {
+        QString request; // trimmed
+        LoadedProject snapshot;
+        UserProfile profile;
+        ProjectContext record;
+        QString stableKey;
+        QList<PromptHistoryEntry> recent;
+        QString fullRequest;
+    };
+
     void notify();
     void clearAnalysisArtifacts();
+    // Steps 1–12 of an analysis; none when it stops there. A dry run writes nothing.
+    QCoro::Task<std::optional<PreparedAnalysis>>
+    prepareAnalysis(QString text, AnalysisPreferences preferences, bool dryRun);
     QCoro::Task<> refreshActiveProjectFiles(QString query);
     QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString());
     void prewarmSelectedProject();

@@ -10,50 +10,106 @@ QString masked(const QString& secret) {
     return secret.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)");
 }
 
-int runConfig(CliContext& c) {
+int runPath(CliContext& c) {
     ProcessEnvironment env;
-    ConfigStore store(env);
-    const QString action = c.args.value(0);
-    if (action == QLatin1String("path")) {
+    const ConfigStore store(env);
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["file"] = json::toStd(store.filePath());
+        c.printJson(out);
+    } else {
         c.out << store.filePath() << "\n";
+    }
+    return 0;
+}
+
+int runShow(CliContext& c) {
+    ProcessEnvironment env;
+    const ConfigStore store(env);
+    QString warning;
+    const AppConfig config = store.load(&warning);
+    if (!warning.isEmpty())
+        c.fail(warning);
+    if (c.flag(QStringLiteral("--json"))) {
+        // Secrets only say whether they are set.
+        Json out = Json::object();
+        out["file"] = json::toStd(store.filePath());
+        out["geminiApiKeySet"] = !config.geminiApiKey.isEmpty();
+        out["geminiModel"] = json::toStd(config.geminiModel);
+        out["geminiBaseUrl"] = json::toStd(config.geminiBaseUrl);
+        out["azureOpenAiEndpoint"] = config.azureOpenAiEndpoint.isEmpty()
+                                         ? Json()
+                                         : Json(json::toStd(config.azureOpenAiEndpoint));
+        out["azureOpenAiApiKeySet"] = !config.azureOpenAiApiKey.isEmpty();
+        out["accountSaltSet"] = !config.accountSalt.isEmpty();
+        out["mockMode"] = config.mockMode;
+        out["generationTimeoutMs"] = config.generationTimeout.count();
+        c.printJson(out);
         return 0;
     }
-    if (action == QLatin1String("show")) {
-        QString warning;
-        const AppConfig config = store.load(&warning);
-        if (!warning.isEmpty())
-            c.err << warning << "\n";
-        c.out << "file                 " << store.filePath() << "\n"
-              << "geminiApiKey         " << masked(config.geminiApiKey) << "\n"
-              << "geminiModel          " << config.geminiModel << "\n"
-              << "geminiBaseUrl        " << config.geminiBaseUrl << "\n"
-              << "azureOpenAiEndpoint  "
-              << (config.azureOpenAiEndpoint.isEmpty() ? QStringLiteral("(not set)")
-                                                       : config.azureOpenAiEndpoint)
-              << "\n"
-              << "azureOpenAiApiKey    " << masked(config.azureOpenAiApiKey) << "\n"
-              << "accountSalt          " << masked(config.accountSalt) << "\n"
-              << "mockMode             " << (config.mockMode ? "true" : "false") << "\n"
-              << "generationTimeoutMs  " << config.generationTimeout.count() << "\n";
-        return 0;
+    c.out << "file                 " << store.filePath() << "\n"
+          << "geminiApiKey         " << masked(config.geminiApiKey) << "\n"
+          << "geminiModel          " << config.geminiModel << "\n"
+          << "geminiBaseUrl        " << config.geminiBaseUrl << "\n"
+          << "azureOpenAiEndpoint  "
+          << (config.azureOpenAiEndpoint.isEmpty() ? QStringLiteral("(not set)")
+                                                   : config.azureOpenAiEndpoint)
+          << "\n"
+          << "azureOpenAiApiKey    " << masked(config.azureOpenAiApiKey) << "\n"
+          << "accountSalt          " << masked(config.accountSalt) << "\n"
+          << "mockMode             " << (config.mockMode ? "true" : "false") << "\n"
+          << "generationTimeoutMs  " << config.generationTimeout.count() << "\n";
+    return 0;
+}
+
+int runSet(CliContext& c) {
+    const QString key = c.args.at(0);
+    if (!ConfigStore::keys().contains(key))
+        return c.usageError(QStringLiteral("config set takes one of the keys %1, not \"%2\".")
+                                .arg(CliApp::alternatives(ConfigStore::keys()), key));
+    ProcessEnvironment env;
+    const ConfigStore store(env);
+    if (const auto result = store.set(key, c.args.at(1)); !result)
+        return c.fail(result.error());
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["saved"] = json::toStd(key);
+        out["file"] = json::toStd(store.filePath());
+        c.printJson(out);
+    } else {
+        c.out << "Saved " << key << " in " << store.filePath() << "\n";
     }
-    if (action == QLatin1String("set") && c.args.size() == 3) {
-        const auto result = store.set(c.args.at(1), c.args.at(2));
-        if (!result) {
-            c.err << result.error() << "\n";
-            return 1;
-        }
-        c.out << "Saved " << c.args.at(1) << " in " << store.filePath() << "\n";
-        return 0;
-    }
-    c.err << "Usage: vellaro-cli config path | show | set KEY VALUE\n";
-    return 2;
+    return 0;
 }
 
 } // namespace
 
 QList<CliCommand> configCommands() {
-    return {{QStringLiteral("config"), QStringLiteral("config path | show | set KEY VALUE"),
-             QStringLiteral("show or change the configuration file (secrets are never printed)"),
-             runConfig}};
+    CliCommand path{QStringLiteral("path"),
+                    {},
+                    QStringLiteral("where the configuration file is"),
+                    {jsonOption()}};
+    path.run = runPath;
+    CliCommand show{QStringLiteral("show"),
+                    {},
+                    QStringLiteral("the configuration in use, the environment's overrides "
+                                   "included; secrets only say whether they are set"),
+                    {jsonOption()}};
+    show.run = runShow;
+    CliCommand set{QStringLiteral("set"),
+                   QStringLiteral("KEY VALUE"),
+                   QStringLiteral("change one key of the configuration file, keeping the others"),
+                   {jsonOption()}};
+    set.minArguments = set.maxArguments = 2;
+    set.details = QStringLiteral("Keys: %1.\nmockMode takes true or false; generationTimeoutMs a "
+                                 "number of milliseconds.\n")
+                      .arg(ConfigStore::keys().join(QStringLiteral(", ")));
+    set.run = runSet;
+
+    CliCommand config{QStringLiteral("config"),
+                      {},
+                      QStringLiteral("show or change the configuration file (secrets are never "
+                                     "printed)")};
+    config.subcommands = {path, show, set};
+    return {config};
 }

@@ -26,6 +26,16 @@ void ProjectContextService::store(const ProjectContext& context) const {
     m_box.put(context.pathHash(), context.toMap());
 }
 
+std::optional<ProjectContext> ProjectContextService::find(const QString& projectPath) const {
+    if (const auto value = m_box.get(ProjectContext::stablePathHash(projectPath));
+        value && value->is_object())
+        return read(*value);
+    const auto value = m_box.get(projectKey::legacyKey(projectPath));
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return read(*value);
+}
+
 std::optional<ProjectContext> ProjectContextService::get(const QString& projectPath) const {
     if (const auto value = m_box.get(ProjectContext::stablePathHash(projectPath));
         value && value->is_object())
@@ -91,18 +101,27 @@ QCoro::Task<ProjectContext> ProjectContextService::link(QString projectPath, QSt
     co_return context;
 }
 
-QCoro::Task<ProjectContext> ProjectContextService::observe(FileTexts files, QString projectPath) {
+ProjectContext ProjectContextService::observed(const std::optional<ProjectContext>& existing,
+                                               const FileTexts& files,
+                                               const QString& projectPath) const {
     const LocalDateTime now = m_clock.now();
-    const auto existing = get(projectPath);
     const QString stack = StackDetector::detect(files);
     QStringList names;
     for (const auto& entry : files)
         names << entry.first;
-    const ProjectContext context =
-        existing ? existing->copyWith(stack, names, now)
-                 : ProjectContext(projectPath, stack, names, now, now, 0, false);
+    return existing ? existing->copyWith(stack, names, now)
+                    : ProjectContext(projectPath, stack, names, now, now, 0, false);
+}
+
+QCoro::Task<ProjectContext> ProjectContextService::observe(FileTexts files, QString projectPath) {
+    const ProjectContext context = observed(get(projectPath), files, projectPath);
     store(context);
     co_return context;
+}
+
+ProjectContext ProjectContextService::previewObserve(const FileTexts& files,
+                                                     const QString& projectPath) const {
+    return observed(find(projectPath), files, projectPath);
 }
 
 QCoro::Task<ProjectContext> ProjectContextService::recordAnalysis(ProjectContext context) {
