@@ -211,10 +211,10 @@ AppState::prepareAnalysis(QString text, AnalysisPreferences preferences, bool dr
     const VellaroRequestBuilder builder(m_services.knowledge, *profile, *record, recent,
                                         m_auditReport, m_intelligence, preferences,
                                         FrustrationDetector::detect(text));
-    QString fullRequest = builder.buildFullPrompt(snapshot.combinedText, request);
-    co_return PreparedAnalysis{
-        request,           std::move(snapshot),   *profile, *record, stableKey,
-        std::move(recent), std::move(fullRequest)};
+    PreparedAnalysis prepared{request,   std::move(snapshot), *profile, *record,
+                              stableKey, std::move(recent),   QString()};
+    prepared.fullRequest = builder.buildFullPrompt(prepared.snapshot.combinedText, request);
+    co_return prepared;
 }
 
 QCoro::Task<std::optional<QString>> AppState::dryRunAnalysis(QString text,

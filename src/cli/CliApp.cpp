@@ -31,7 +31,11 @@ QString usageLine(const CliCommand& command, const QString& path) {
 }
 
 void printCommandHelp(QTextStream& out, const CliCommand& command, const QString& path) {
-    out << "Usage: vellaro-cli " << usageLine(command, path) << "\n\n" << command.summary << "\n";
+    // The summary, a phrase in the command list, as a sentence.
+    QString sentence = command.summary;
+    if (!sentence.isEmpty())
+        sentence[0] = sentence.at(0).toUpper();
+    out << "Usage: vellaro-cli " << usageLine(command, path) << "\n\n" << sentence << ".\n";
     if (!command.subcommands.isEmpty()) {
         out << "\nCommands:\n";
         for (const CliCommand& sub : command.subcommands)

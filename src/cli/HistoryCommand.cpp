@@ -6,7 +6,7 @@
 
 namespace {
 
-QString oneLine(const QString& text, int width) {
+QString clipped(const QString& text, int width) {
     QString line = text.simplified();
     return line.size() > width ? line.left(width - 1) + QStringLiteral("…") : line;
 }
@@ -42,7 +42,7 @@ int runHistory(CliContext& c) {
         c.out << "No analyses yet.\n";
     for (const auto& e : entries)
         c.out << e.timestamp.toIsoString().left(16).replace(QLatin1Char('T'), QLatin1Char(' '))
-              << "  " << oneLine(e.roughPrompt, 60) << "\n    " << oneLine(e.improvedPrompt, 100)
+              << "  " << clipped(e.roughPrompt, 60) << "\n    " << clipped(e.improvedPrompt, 100)
               << "\n";
     return 0;
 }
