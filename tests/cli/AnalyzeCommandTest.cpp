@@ -134,9 +134,10 @@ TEST_F(AnalyzeCommandTest, EveryFlagSetsItsPreferenceInTheRequest) {
             const QStringList& expected = it.key() == c.field ? c.lines : it.value();
             for (const QString& line : expected)
                 EXPECT_TRUE(run.out.contains(line)) << line.toStdString();
-            if (it.key() == c.field && c.lines != it.value())
+            if (it.key() == c.field && c.lines != it.value()) {
                 for (const QString& line : it.value())
                     EXPECT_FALSE(run.out.contains(line)) << line.toStdString();
+            }
         }
     }
 }
@@ -171,7 +172,7 @@ TEST_F(AnalyzeCommandTest, ProjectIsSelectedAsTheMainWindowDoes) {
     EXPECT_EQ(result.at("trace").at("projectPathHash"), hash.toStdString());
     EXPECT_EQ(result.at("trace").at("filesRead"), 3);
     EXPECT_EQ(result.at("verificationStatus"), "skipped");
-    EXPECT_EQ(result.at("auditReport").at("status"), "risk"); // the password in lib/config.ts
+    EXPECT_EQ(result.at("auditReport").at("issues").size(), 1u); // the password in lib/config.ts
 
     // A linked folder keeps its record: selected again, not linked again. The short form
     // DIR REQUEST selects as --project does.

@@ -49,15 +49,17 @@ TEST_F(CliContractTest, EveryCommandHasHelp) {
         EXPECT_TRUE(run.out.startsWith("Usage: vellaro-cli " + command.join(' ')))
             << run.out.toStdString();
         EXPECT_EQ(run.err, "");
-        if (!isParent(command))
+        if (!isParent(command)) {
             EXPECT_TRUE(run.out.contains("  --help ")) << run.out.toStdString();
+        }
     }
     const CliRun top = cli({"--help"});
     EXPECT_EQ(top.code, 0);
     for (const QStringList& command : kCommands)
-        if (command.size() == 1)
+        if (command.size() == 1) {
             EXPECT_TRUE(top.out.contains("\n  " + command.first() + " "))
                 << command.first().toStdString();
+        }
     // profile set lists the ids it takes.
     const CliRun set = cli({"profile", "set", "--help"});
     for (const char* id : {"vibe-coder", "prompt-first", "developer", "client-sites", "saas",
@@ -177,9 +179,10 @@ TEST_F(CliContractTest, JsonIsAloneOnStandardOutput) {
         EXPECT_TRUE(parsed->is_object() || parsed->is_array());
         EXPECT_TRUE(run.out.endsWith("\n"));
         // Two-space indentation, the same for every command.
-        if (parsed->size() > 0)
+        if (parsed->size() > 0) {
             EXPECT_TRUE(run.out.contains("\n  \"") || run.out.contains("\n  {"))
                 << run.out.toStdString();
+        }
     }
 }
 

@@ -38,9 +38,8 @@ TEST_F(StoreCommandsTest, HistoryExportWritesTheJsonPrivately) {
     ASSERT_EQ(exported.code, 0) << exported.err.toStdString();
     EXPECT_EQ(exported.out, "Exported 2 analyses to " + file + "\n");
     EXPECT_EQ(readFile(file), listed.out.toUtf8());
-    EXPECT_EQ(QFileInfo(file).permissions() & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                  QFileDevice::WriteUser);
+    EXPECT_EQ(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"history.json"}));
 
@@ -128,6 +127,8 @@ TEST_F(StoreCommandsTest, HealthProbesOnlyWhatIsConfigured) {
     // The plain report, and the privacy line counting what the selected project had redacted.
     env.clear();
     useGemini();
+    gemini.http.setResponse(FakeGeminiServer::countTokensPath(),
+                            FakeResponse::json(200, R"({"totalTokens":1})"));
     storeProfile();
     ASSERT_EQ(cli({"analyze", "--mock", "--project", projectDir(), "add a spinner"}).code, 0);
     const CliRun plain = cli({"health"});

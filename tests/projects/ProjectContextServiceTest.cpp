@@ -105,7 +105,8 @@ TEST_F(ProjectContextServiceTest, PreviewObserveForeseesObserveWithoutWriting) {
     box.put(projectKey::legacyKey(legacyPath),
             Json{{"projectPath", "/w/old"}, {"detectedStack", "Vue"}, {"totalAnalysesCount", 4}});
     await(service->link("/w/linked", "Next.js + Tailwind", {}, true));
-    for (const QString path : {QStringLiteral("/w/new"), QStringLiteral("/w/linked"), legacyPath}) {
+    for (const QString& path :
+         {QStringLiteral("/w/new"), QStringLiteral("/w/linked"), legacyPath}) {
         SCOPED_TRACE(path.toStdString());
         const auto before = box.entries();
         const ProjectContext preview = service->previewObserve(files, path);
