@@ -131,6 +131,11 @@ public:
 
     // ---- The analysis
     QCoro::Task<> analyze(QString text, AnalysisPreferences preferences);
+    // Builds the full request text exactly as `analyze` would (same snapshot, query, history
+    // and analysis number) and stops there: no model is asked and nothing is stored. None when
+    // the analysis would stop earlier; `error` and `view` then tell why, as after `analyze`.
+    QCoro::Task<std::optional<QString>> dryRunAnalysis(QString text,
+                                                       AnalysisPreferences preferences);
     void startTemplateAnalysis(QString text);
     void editLastPrompt();
 
@@ -162,17 +167,30 @@ private:
         bool hasContext;
     };
 
+    // What the steps before generation hand to the rest of an analysis.
+    struct PreparedAnalysis {
+        QString request; // trimmed
+        LoadedProject snapshot;
+        UserProfile profile;
+        ProjectContext record;
+        QString stableKey;
+        QList<PromptHistoryEntry> recent;
+        QString fullRequest;
+    };
+
     void notify();
     void clearAnalysisArtifacts();
+    // Steps 1–12 of an analysis; none when it stops there. A dry run writes nothing.
+    QCoro::Task<std::optional<PreparedAnalysis>>
+    prepareAnalysis(QString text, AnalysisPreferences preferences, bool dryRun);
     QCoro::Task<> refreshActiveProjectFiles(QString query);
     QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString());
     void prewarmSelectedProject();
-    // The analysis after the request's own checks: `request` is trimmed and redacted, `text`
-    // is as typed (only the local frustration check reads it).
     // A failed store write: the usual failure message, logged; the caller rethrows.
     void storeFailed(const BoxStoreError& e);
-    QCoro::Task<> analyzeRequest(QString request, QString text, int requestRedactions,
-                                 AnalysisPreferences preferences);
+    // The analysis itself; `analyze` wraps it so that a failed store write shows the usual
+    // message.
+    QCoro::Task<> runAnalysis(QString text, AnalysisPreferences preferences);
     QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile);
     AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
                                      const AnalysisPreferences& preferences,

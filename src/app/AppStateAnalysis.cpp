@@ -145,7 +145,8 @@ AnalysisTrace AppState::buildAnalysisTrace(bool regenerated, int historyCount,
     return t;
 }
 
-QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
+QCoro::Task<std::optional<AppState::PreparedAnalysis>>
+AppState::prepareAnalysis(QString text, AnalysisPreferences preferences, bool dryRun) {
     // 1–3. Start from a clean slate and show the progress view.
     m_error.reset();
     clearAnalysisArtifacts();
@@ -153,34 +154,21 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
     const QString typed = text.trimmed();
     if (typed.isEmpty()) {
         fail(QStringLiteral("Write what you want to change first."));
-        co_return;
+        co_return std::nullopt;
     }
     // The request alone is checked before any file is read: an oversized one is refused at once.
     if (const ValidationResult early = RequestValidator::validate({}, typed); !early.isValid()) {
         fail(early.message().value_or(kGenericMessage));
-        co_return;
+        co_return std::nullopt;
     }
     // A key pasted into the request is redacted like one in a file, before the request is sent,
     // stored in history or re-sent as recent history.
     const Redaction redactedRequest = SecretRedactor::redactWithCount(typed);
     if (redactedRequest.failed) {
         fail(kGenericMessage);
-        co_return;
+        co_return std::nullopt;
     }
     const QString request = redactedRequest.text;
-    try {
-        co_await analyzeRequest(request, text, redactedRequest.count, std::move(preferences));
-    } catch (const BoxStoreError& e) {
-        // The window keeps running: the usual message, nothing half-shown.
-        VLOG("analysis") << "the store failed: " << e.what();
-        clearAnalysisArtifacts();
-        fail(kGenericMessage);
-        throw;
-    }
-}
-
-QCoro::Task<> AppState::analyzeRequest(QString request, QString text, int requestRedactions,
-                                       AnalysisPreferences preferences) {
     m_progressSteps = progressLabels();
     m_progressStep = 0;
     m_progressText = QStringLiteral("Reading selected project files...");
@@ -192,45 +180,97 @@ QCoro::Task<> AppState::analyzeRequest(QString request, QString text, int reques
     // coroutine.
     const QString query = preferences.autoFileSearch() ? request : QString();
     co_await refreshActiveProjectFiles(query);
-    const LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
-    m_redactedCount = snapshot.redactedCount + requestRedactions;
+    LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
+    m_redactedCount = snapshot.redactedCount + redactedRequest.count;
     m_auditReport = ProjectAuditService::evaluate(
         AuditSwitches{preferences.securityAudit(), preferences.bugAudit()}, snapshot);
     const QString summary =
         m_intelligence ? m_intelligence->summary : QStringLiteral("No project files attached yet.");
     setProgress(1, summary);
 
-    // 7–9. The guards.
+    // 7–9. The guards. A dry run sends nothing, so the rate limiter neither refuses nor counts it.
     QStringList fileTexts;
     for (const auto& file : snapshot.files)
         fileTexts << file.second;
     const ValidationResult validation = RequestValidator::validate(fileTexts, request);
     if (!validation.isValid()) {
         fail(validation.message().value_or(kGenericMessage));
-        co_return;
+        co_return std::nullopt;
     }
-    if (!m_rateLimiter.canMakeRequest()) {
-        fail(kQuotaMessage);
-        co_return;
+    if (!dryRun) {
+        if (!m_rateLimiter.canMakeRequest()) {
+            fail(kQuotaMessage);
+            co_return std::nullopt;
+        }
+        m_rateLimiter.recordRequest();
     }
-    m_rateLimiter.recordRequest();
     const std::optional<UserProfile> profile = m_services.profile.current();
     if (!profile) {
         m_view = OverlayView::onboarding;
         notify();
-        co_return;
+        co_return std::nullopt;
     }
 
-    // 10–12. The project record, its history, and the full request.
-    const ProjectContext record =
-        co_await m_services.projects.observe(m_projectFiles, m_activeProjectPath);
+    // 10–12. The project record, its history, and the full request. A dry run reads what the
+    // live steps would store, and stores nothing.
     const QString stableKey = projectKey::stablePathHash(m_activeProjectPath);
-    m_services.history.rekeyProject(projectKey::legacyKey(m_activeProjectPath), stableKey);
-    const QList<PromptHistoryEntry> recent = m_services.history.recentFor(stableKey);
-    const VellaroRequestBuilder builder(m_services.knowledge, *profile, record, recent,
+    const QString legacyKey = projectKey::legacyKey(m_activeProjectPath);
+    std::optional<ProjectContext> record;
+    QList<PromptHistoryEntry> recent;
+    if (dryRun) {
+        record = m_services.projects.previewObserve(m_projectFiles, m_activeProjectPath);
+        recent = m_services.history.recentAfterRekey(legacyKey, stableKey);
+    } else {
+        record = co_await m_services.projects.observe(m_projectFiles, m_activeProjectPath);
+        m_services.history.rekeyProject(legacyKey, stableKey);
+        recent = m_services.history.recentFor(stableKey);
+    }
+    const VellaroRequestBuilder builder(m_services.knowledge, *profile, *record, recent,
                                         m_auditReport, m_intelligence, preferences,
                                         FrustrationDetector::detect(text));
-    const QString fullRequest = builder.buildFullPrompt(snapshot.combinedText, request);
+    PreparedAnalysis prepared{request,   std::move(snapshot), *profile, *record,
+                              stableKey, std::move(recent),   QString()};
+    prepared.fullRequest = builder.buildFullPrompt(prepared.snapshot.combinedText, request);
+    co_return prepared;
+}
+
+QCoro::Task<std::optional<QString>> AppState::dryRunAnalysis(QString text,
+                                                             AnalysisPreferences preferences) {
+    const std::optional<PreparedAnalysis> prepared =
+        co_await prepareAnalysis(std::move(text), std::move(preferences), true);
+    if (!prepared)
+        co_return std::nullopt;
+    clearAnalysisArtifacts();
+    m_view = OverlayView::input;
+    notify();
+    co_return prepared->fullRequest;
+}
+
+QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
+    try {
+        co_await runAnalysis(std::move(text), std::move(preferences));
+    } catch (const BoxStoreError& e) {
+        // The window keeps running: the usual message, nothing half-shown.
+        VLOG("analysis") << "the store failed: " << e.what();
+        clearAnalysisArtifacts();
+        fail(kGenericMessage);
+        throw;
+    }
+}
+
+QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preferences) {
+    // 1–12. Everything up to the full request text.
+    const std::optional<PreparedAnalysis> prepared =
+        co_await prepareAnalysis(text, preferences, false);
+    if (!prepared)
+        co_return;
+    const QString& request = prepared->request;
+    const LoadedProject& snapshot = prepared->snapshot;
+    const UserProfile& profile = prepared->profile;
+    const ProjectContext& record = prepared->record;
+    const QString& stableKey = prepared->stableKey;
+    const QList<PromptHistoryEntry>& recent = prepared->recent;
+    const QString& fullRequest = prepared->fullRequest;
     setProgress(2, requestBuiltText(int(snapshot.fileNames.size())));
 
     // 13–15. Generate, and once more from scratch when the draft only repeats history.
@@ -260,7 +300,7 @@ QCoro::Task<> AppState::analyzeRequest(QString request, QString text, int reques
     evaluateQuality();
     setProgress(
         3, QStringLiteral("Checking the draft for stale output, missing files, and risky advice."));
-    m_verificationStatus = co_await verifyAndMaybeCorrect(fullRequest, *profile);
+    m_verificationStatus = co_await verifyAndMaybeCorrect(fullRequest, profile);
     evaluateQuality();
 
     // 20–22. Trace, history entry, project count and sync event.

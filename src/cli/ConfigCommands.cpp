@@ -12,66 +12,120 @@ QString masked(const QString& secret) {
     return secret.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)");
 }
 
-int runConfig(CliContext& c) {
+int runPath(CliContext& c) {
     ProcessEnvironment env;
-    ConfigStore store(env);
-    const QString action = c.args.value(0);
-    if (action == QLatin1String("path")) {
+    const ConfigStore store(env);
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["file"] = json::toStd(store.filePath());
+        c.printJson(out);
+    } else {
         c.out << store.filePath() << "\n";
+    }
+    return 0;
+}
+
+int runShow(CliContext& c) {
+    ProcessEnvironment env;
+    const ConfigStore store(env);
+    QString warning;
+    const AppConfig config = store.load(&warning);
+    if (!warning.isEmpty())
+        c.fail(warning);
+    if (c.flag(QStringLiteral("--json"))) {
+        // Secrets only say whether they are set.
+        Json out = Json::object();
+        out["file"] = json::toStd(store.filePath());
+        out["geminiApiKeySet"] = !config.geminiApiKey.isEmpty();
+        out["geminiModel"] = json::toStd(config.geminiModel);
+        out["geminiBaseUrl"] = json::toStd(config.geminiBaseUrl);
+        out["azureOpenAiEndpoint"] = config.azureOpenAiEndpoint.isEmpty()
+                                         ? Json()
+                                         : Json(json::toStd(config.azureOpenAiEndpoint));
+        out["azureOpenAiApiKeySet"] = !config.azureOpenAiApiKey.isEmpty();
+        out["accountSaltSet"] = !config.accountSalt.isEmpty();
+        out["mockMode"] = config.mockMode;
+        out["generationTimeoutMs"] = config.generationTimeout.count();
+        c.printJson(out);
         return 0;
     }
-    if (action == QLatin1String("show")) {
-        QString warning;
-        const AppConfig config = store.load(&warning);
-        if (!warning.isEmpty())
-            c.err << warning << "\n";
-        c.out << "file                 " << store.filePath() << "\n"
-              << "geminiApiKey         " << masked(config.geminiApiKey) << "\n"
-              << "geminiModel          " << config.geminiModel << "\n"
-              << "geminiBaseUrl        " << config.geminiBaseUrl << "\n"
-              << "azureOpenAiEndpoint  "
-              << (config.azureOpenAiEndpoint.isEmpty() ? QStringLiteral("(not set)")
-                                                       : config.azureOpenAiEndpoint)
-              << "\n"
-              << "azureOpenAiApiKey    " << masked(config.azureOpenAiApiKey) << "\n"
-              << "accountSalt          " << masked(config.accountSalt) << "\n"
-              << "mockMode             " << (config.mockMode ? "true" : "false") << "\n"
-              << "generationTimeoutMs  " << config.generationTimeout.count() << "\n";
-        return 0;
+    c.out << "file                 " << store.filePath() << "\n"
+          << "geminiApiKey         " << masked(config.geminiApiKey) << "\n"
+          << "geminiModel          " << config.geminiModel << "\n"
+          << "geminiBaseUrl        " << config.geminiBaseUrl << "\n"
+          << "azureOpenAiEndpoint  "
+          << (config.azureOpenAiEndpoint.isEmpty() ? QStringLiteral("(not set)")
+                                                   : config.azureOpenAiEndpoint)
+          << "\n"
+          << "azureOpenAiApiKey    " << masked(config.azureOpenAiApiKey) << "\n"
+          << "accountSalt          " << masked(config.accountSalt) << "\n"
+          << "mockMode             " << (config.mockMode ? "true" : "false") << "\n"
+          << "generationTimeoutMs  " << config.generationTimeout.count() << "\n";
+    return 0;
+}
+
+int runSet(CliContext& c) {
+    const QString key = c.args.at(0);
+    if (!ConfigStore::keys().contains(key))
+        return c.usageError(QStringLiteral("config set takes one of the keys %1, not \"%2\".")
+                                .arg(CliApp::alternatives(ConfigStore::keys()), key));
+    // "-" reads the value from standard input, so a key never shows in the process list.
+    QString value = c.args.at(1);
+    if (value == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return c.fail(QStringLiteral("cannot read the value from standard input."));
+        value = QString::fromUtf8(in.read(ConfigStore::kMaxValueBytes + 1));
+        if (value.size() > ConfigStore::kMaxValueBytes)
+            return c.fail(QStringLiteral("the value on standard input is too long."));
+        while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
+            value.chop(1);
     }
-    if (action == QLatin1String("set") && c.args.size() == 3) {
-        // "-" reads the value from standard input, so a key never shows in the process list.
-        QString value = c.args.at(2);
-        if (value == QLatin1String("-")) {
-            QFile in;
-            if (!in.open(stdin, QIODevice::ReadOnly)) {
-                c.err << "vellaro-cli: cannot read the value from standard input.\n";
-                return 1;
-            }
-            value = QString::fromUtf8(in.read(ConfigStore::kMaxValueBytes + 1));
-            if (value.size() > ConfigStore::kMaxValueBytes) {
-                c.err << "vellaro-cli: the value on standard input is too long.\n";
-                return 1;
-            }
-            while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
-                value.chop(1);
-        }
-        const auto result = store.set(c.args.at(1), value);
-        if (!result) {
-            c.err << result.error() << "\n";
-            return 1;
-        }
-        c.out << "Saved " << c.args.at(1) << " in " << store.filePath() << "\n";
-        return 0;
+    ProcessEnvironment env;
+    const ConfigStore store(env);
+    if (const auto result = store.set(key, value); !result)
+        return c.fail(result.error());
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["saved"] = json::toStd(key);
+        out["file"] = json::toStd(store.filePath());
+        c.printJson(out);
+    } else {
+        c.out << "Saved " << key << " in " << store.filePath() << "\n";
     }
-    c.err << "Usage: vellaro-cli config path | show | set KEY VALUE|-\n";
-    return 2;
+    return 0;
 }
 
 } // namespace
 
 QList<CliCommand> configCommands() {
-    return {{QStringLiteral("config"), QStringLiteral("config path | show | set KEY VALUE|-"),
-             QStringLiteral("show or change the configuration file (secrets are never printed)"),
-             runConfig}};
+    CliCommand path{QStringLiteral("path"),
+                    {},
+                    QStringLiteral("where the configuration file is"),
+                    {jsonOption()}};
+    path.run = runPath;
+    CliCommand show{QStringLiteral("show"),
+                    {},
+                    QStringLiteral("the configuration in use, the environment's overrides "
+                                   "included; secrets only say whether they are set"),
+                    {jsonOption()}};
+    show.run = runShow;
+    CliCommand set{QStringLiteral("set"),
+                   QStringLiteral("KEY VALUE|-"),
+                   QStringLiteral("change one key of the configuration file, keeping the others"),
+                   {jsonOption()}};
+    set.minArguments = set.maxArguments = 2;
+    set.details = QStringLiteral("Keys: %1.\nmockMode takes true or false; generationTimeoutMs a "
+                                 "number of milliseconds from 1000 to 600000.\nA VALUE of - is "
+                                 "read from standard input, so that a key never shows in the "
+                                 "process list.\n")
+                      .arg(ConfigStore::keys().join(QStringLiteral(", ")));
+    set.run = runSet;
+
+    CliCommand config{QStringLiteral("config"),
+                      {},
+                      QStringLiteral("show or change the configuration file (secrets are never "
+                                     "printed)")};
+    config.subcommands = {path, show, set};
+    return {config};
 }

@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 
+#include "app/BoxNames.h"
 #include "core/Json.h"
 #include "models/ProjectContext.h"
 #include "platform/BoxStore.h"
@@ -29,34 +30,15 @@ template <typename T> T run(QCoro::Task<T> task) {
     return async::runToEnd(std::move(task));
 }
 
-void printJson(CliContext& c, const Json& value) {
-    c.out << QString::fromStdString(value.dump(2, ' ', false, Json::error_handler_t::replace))
-          << "\n";
-}
-
 // A file name on one line of human output: line breaks and tabs shown escaped.
-QString secretsRedacted(int count) {
-    return QStringLiteral("%1 %2 redacted").arg(count).arg(count == 1 ? "secret" : "secrets");
-}
-
 QString oneLine(QString name) {
     return name.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
         .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
 }
 
-// The folder argument as an absolute, clean path; none (and a message) when it is not a folder.
-std::optional<QString> folderArgument(CliContext& c, const QString& usage) {
-    if (c.args.size() != 1) {
-        c.err << "Usage: vellaro-cli " << usage << "\n";
-        return std::nullopt;
-    }
-    const QString path = QDir::cleanPath(QFileInfo(c.args.first()).absoluteFilePath());
-    if (!QFileInfo(path).isDir()) {
-        c.err << "Not a folder: " << c.args.first() << "\n";
-        return std::nullopt;
-    }
-    return path;
+QString secretsRedacted(int count) {
+    return QStringLiteral("%1 %2 redacted").arg(count).arg(count == 1 ? "secret" : "secrets");
 }
 
 Json stringArray(const QStringList& items) {
@@ -75,22 +57,19 @@ LoadedProject snapshotOf(const QString& folder, const QString& query) {
 }
 
 int runSnapshot(CliContext& c) {
-    const QString usage = QStringLiteral("snapshot DIR [--query TEXT] [--combined] [--json]");
-    const bool asJson = c.takeFlag(QStringLiteral("--json"));
-    const bool combined = c.takeFlag(QStringLiteral("--combined"));
-    const QString query = c.takeOption(QStringLiteral("--query"));
-    const auto folder = folderArgument(c, usage);
+    const auto folder = c.folder(c.args.at(0));
     if (!folder)
         return 2;
-    const LoadedProject p = snapshotOf(*folder, query);
-    if (asJson) {
+    const bool combined = c.flag(QStringLiteral("--combined"));
+    const LoadedProject p = snapshotOf(*folder, c.value(QStringLiteral("--query")).value_or(""));
+    if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["fileNames"] = stringArray(p.fileNames);
         out["files"] = filesMap(p);
         if (combined)
             out["combinedText"] = json::toStd(p.combinedText);
         out["redactedCount"] = p.redactedCount;
-        printJson(c, out);
+        c.printJson(out);
         return 0;
     }
     // With --combined the exact text goes alone to standard output, the listing to errors.
@@ -109,31 +88,22 @@ int runSnapshot(CliContext& c) {
 }
 
 int runRedact(CliContext& c) {
-    const bool asJson = c.takeFlag(QStringLiteral("--json"));
-    if (c.args.size() > 1) {
-        c.err << "Usage: vellaro-cli redact [FILE] [--json]\n";
-        return 2;
-    }
     QFile in;
     const bool opened = c.args.isEmpty()
                             ? in.open(stdin, QIODevice::ReadOnly)
                             : (in.setFileName(c.args.first()), in.open(QIODevice::ReadOnly));
-    if (!opened) {
-        c.err << "Cannot read "
-              << (c.args.isEmpty() ? QStringLiteral("standard input") : c.args.first()) << "\n";
-        return 1;
-    }
+    if (!opened)
+        return c.fail(
+            QStringLiteral("cannot read %1.")
+                .arg(c.args.isEmpty() ? QStringLiteral("standard input") : c.args.first()));
     const Redaction r = SecretRedactor::redactWithCount(QString::fromUtf8(in.readAll()));
-    if (r.failed) {
-        // Fail closed: print nothing of a text that could not be fully scanned.
-        c.err << "Redaction failed; the text was withheld.\n";
-        return 1;
-    }
-    if (asJson) {
+    if (r.failed) // Fail closed: print nothing of a text that could not be fully scanned.
+        return c.fail(QStringLiteral("redaction failed; the text was withheld."));
+    if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["text"] = json::toStd(r.text);
         out["redactedCount"] = r.count;
-        printJson(c, out);
+        c.printJson(out);
     } else {
         c.out << r.text;
         c.err << secretsRedacted(r.count) << "\n";
@@ -142,22 +112,20 @@ int runRedact(CliContext& c) {
 }
 
 int runAudit(CliContext& c) {
-    const bool asJson = c.takeFlag(QStringLiteral("--json"));
-    AuditSwitches switches;
-    switches.securityAudit = !c.takeFlag(QStringLiteral("--no-security"));
-    switches.bugAudit = !c.takeFlag(QStringLiteral("--no-bugs"));
-    const auto folder =
-        folderArgument(c, QStringLiteral("audit DIR [--no-security] [--no-bugs] [--json]"));
+    const auto folder = c.folder(c.args.at(0));
     if (!folder)
         return 2;
+    AuditSwitches switches;
+    switches.securityAudit = !c.flag(QStringLiteral("--no-security"));
+    switches.bugAudit = !c.flag(QStringLiteral("--no-bugs"));
     const auto report = ProjectAuditService::evaluate(switches, snapshotOf(*folder, {}));
-    if (asJson) {
+    if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["status"] = json::toStd(report.status());
         out["label"] = json::toStd(report.label());
         out["summary"] = json::toStd(report.summary());
         out["issues"] = report.toMap()["issues"];
-        printJson(c, out);
+        c.printJson(out);
         return 0;
     }
     c.out << report.label() << " (" << report.status() << "): " << report.summary() << "\n";
@@ -172,15 +140,14 @@ int runAudit(CliContext& c) {
 }
 
 int runStack(CliContext& c) {
-    const bool asJson = c.takeFlag(QStringLiteral("--json"));
-    const auto folder = folderArgument(c, QStringLiteral("stack DIR [--json]"));
+    const auto folder = c.folder(c.args.at(0));
     if (!folder)
         return 2;
     const QString label = StackDetector::detectFolder(*LocalFileSystem::shared(), *folder);
-    if (asJson) {
+    if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["detectedStack"] = json::toStd(label);
-        printJson(c, out);
+        c.printJson(out);
     } else {
         c.out << label << "\n";
     }
@@ -188,15 +155,12 @@ int runStack(CliContext& c) {
 }
 
 int runIntelligence(CliContext& c) {
-    const bool asJson = c.takeFlag(QStringLiteral("--json"));
-    const QString query = c.takeOption(QStringLiteral("--query"));
-    const auto folder =
-        folderArgument(c, QStringLiteral("intelligence DIR [--query TEXT] [--json]"));
+    const auto folder = c.folder(c.args.at(0));
     if (!folder)
         return 2;
-    const ProjectIntelligence i =
-        ProjectIntelligenceService::analyze(snapshotOf(*folder, query), *folder);
-    if (asJson) {
+    const ProjectIntelligence i = ProjectIntelligenceService::analyze(
+        snapshotOf(*folder, c.value(QStringLiteral("--query")).value_or("")), *folder);
+    if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["summary"] = json::toStd(i.summary);
         out["packageManager"] = json::toStd(i.packageManager);
@@ -206,7 +170,7 @@ int runIntelligence(CliContext& c) {
         out["importantFiles"] = stringArray(i.importantFiles);
         out["recommendedChecks"] = stringArray(i.recommendedChecks);
         out["riskFlags"] = stringArray(i.riskFlags);
-        printJson(c, out);
+        c.printJson(out);
     } else {
         c.out << i.toPromptBlock();
     }
@@ -220,45 +184,24 @@ void printProject(CliContext& c, const ProjectContext& p) {
           << "\n";
 }
 
-int runProjects(CliContext& c) {
-    const QString usage = QStringLiteral("projects list | link DIR [--user ID] [--json]");
-    const bool asJson = c.takeFlag(QStringLiteral("--json"));
-    const QString user = c.takeOption(QStringLiteral("--user"));
-    const QString action = c.args.isEmpty() ? QString() : c.args.takeFirst();
-    if (action != QLatin1String("list") && action != QLatin1String("link")) {
-        c.err << "Usage: vellaro-cli " << usage << "\n";
-        return 2;
-    }
-    std::optional<QString> folder;
-    if (action == QLatin1String("link")) {
-        folder = folderArgument(c, usage);
-        if (!folder)
-            return 2;
-    } else if (!c.args.isEmpty()) {
-        c.err << "Usage: vellaro-cli " << usage << "\n";
-        return 2;
-    }
+std::optional<ProjectContextService> projectsOf(CliContext& c) {
     BoxStore* store = c.boxes ? c.boxes() : nullptr;
     if (!store)
+        return std::nullopt;
+    const QString user = c.value(QStringLiteral("--user")).value_or(QString());
+    return ProjectContextService(store->box(boxNames::perUser(boxNames::projectContexts, user)));
+}
+
+int runProjectsList(CliContext& c) {
+    const auto service = projectsOf(c);
+    if (!service)
         return 1;
-    const QString boxName = user.isEmpty() ? QStringLiteral("project_contexts")
-                                           : QStringLiteral("project_contexts_") + user;
-    ProjectContextService service(store->box(boxName));
-    if (folder) {
-        const QString stack = StackDetector::detectFolder(*LocalFileSystem::shared(), *folder);
-        const ProjectContext linked = run(service.link(*folder, stack, {}, false));
-        if (asJson)
-            printJson(c, linked.toMap());
-        else
-            printProject(c, linked);
-        return 0;
-    }
-    const auto all = service.all();
-    if (asJson) {
+    const auto all = service->all();
+    if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::array();
         for (const auto& p : all)
             out.push_back(p.toMap());
-        printJson(c, out);
+        c.printJson(out);
         return 0;
     }
     if (all.isEmpty())
@@ -268,25 +211,90 @@ int runProjects(CliContext& c) {
     return 0;
 }
 
+int runProjectsLink(CliContext& c) {
+    const auto folder = c.folder(c.args.at(0));
+    if (!folder)
+        return 2;
+    auto service = projectsOf(c);
+    if (!service)
+        return 1;
+    const QString stack = StackDetector::detectFolder(*LocalFileSystem::shared(), *folder);
+    const ProjectContext linked = run(service->link(*folder, stack, {}, false));
+    if (c.flag(QStringLiteral("--json")))
+        c.printJson(linked.toMap());
+    else
+        printProject(c, linked);
+    return 0;
+}
+
+CliCommand folderCommand(const char* name, const char* summary, QList<CliOption> options,
+                         std::function<int(CliContext&)> run) {
+    CliCommand command{QString::fromLatin1(name),
+                       QStringLiteral("DIR"),
+                       QString::fromUtf8(summary),
+                       std::move(options),
+                       1,
+                       1};
+    command.run = std::move(run);
+    return command;
+}
+
+CliOption queryOption() {
+    return {QStringLiteral("--query"),
+            QStringLiteral("TEXT"),
+            QStringLiteral("rank the files by their relevance to TEXT, as a request would"),
+            {}};
+}
+
 } // namespace
 
 QList<CliCommand> projectCommands() {
-    return {
-        {QStringLiteral("snapshot"),
-         QStringLiteral("snapshot DIR [--query TEXT] [--combined] [--json]"),
-         QStringLiteral("the project files and redacted text that an analysis would send"),
-         runSnapshot},
-        {QStringLiteral("redact"), QStringLiteral("redact [FILE] [--json]"),
-         QStringLiteral("redact secrets from a file or standard input"), runRedact},
-        {QStringLiteral("audit"), QStringLiteral("audit DIR [--no-security] [--no-bugs] [--json]"),
-         QStringLiteral("the local bug and security scan of a project's snapshot"), runAudit},
-        {QStringLiteral("stack"), QStringLiteral("stack DIR [--json]"),
-         QStringLiteral("the stack label of a folder, from its own entries"), runStack},
-        {QStringLiteral("intelligence"), QStringLiteral("intelligence DIR [--query TEXT] [--json]"),
-         QStringLiteral("toolchain, roots, entry points, checks and risks of a project"),
-         runIntelligence},
-        {QStringLiteral("projects"),
-         QStringLiteral("projects list | link DIR [--user ID] [--json]"),
-         QStringLiteral("the linked projects of the data directory in use"), runProjects},
-    };
+    CliCommand snapshot =
+        folderCommand("snapshot", "the project files and redacted text that an analysis would send",
+                      {queryOption(),
+                       {QStringLiteral("--combined"),
+                        {},
+                        QStringLiteral("print the exact combined text (the listing goes to "
+                                       "standard error)"),
+                        {}},
+                       jsonOption()},
+                      runSnapshot);
+    CliCommand redact{QStringLiteral("redact"),
+                      QStringLiteral("[FILE]"),
+                      QStringLiteral("redact secrets from a file or standard input"),
+                      {jsonOption()},
+                      0,
+                      1};
+    redact.run = runRedact;
+    redact.details = QStringLiteral("The redacted text goes to standard output and the count to "
+                                    "standard error.\n");
+    CliCommand audit = folderCommand(
+        "audit", "the local bug and security scan of a project's snapshot",
+        {{QStringLiteral("--no-security"), {}, QStringLiteral("leave out the security rules"), {}},
+         {QStringLiteral("--no-bugs"), {}, QStringLiteral("leave out the bug rules"), {}},
+         jsonOption()},
+        runAudit);
+    CliCommand stack = folderCommand("stack", "the stack label of a folder, from its own entries",
+                                     {jsonOption()}, runStack);
+    CliCommand intelligence = folderCommand(
+        "intelligence", "toolchain, roots, entry points, checks and risks of a project",
+        {queryOption(), jsonOption()}, runIntelligence);
+
+    CliCommand list{QStringLiteral("list"),
+                    {},
+                    QStringLiteral("the linked projects"),
+                    {userOption(), jsonOption()}};
+    list.run = runProjectsList;
+    CliCommand link{QStringLiteral("link"),
+                    QStringLiteral("DIR"),
+                    QStringLiteral("link a folder with the stack detected from its entries"),
+                    {userOption(), jsonOption()},
+                    1,
+                    1};
+    link.run = runProjectsLink;
+    CliCommand projects{QStringLiteral("projects"),
+                        {},
+                        QStringLiteral("the linked projects of the data directory in use")};
+    projects.subcommands = {list, link};
+    return {snapshot, redact, audit, stack, intelligence, projects};
 }

@@ -1,10 +1,14 @@
 #include "cli/CliApp.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellaro"));
+    // The services' diagnostic lines stay out of the command's own messages;
+    // QT_LOGGING_RULES="default.debug=true" brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments();

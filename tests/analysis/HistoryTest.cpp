@@ -84,6 +84,33 @@ TEST_F(HistoryTest, RekeysLegacyEntriesAndLeavesEqualHashesAlone) {
     EXPECT_TRUE(box("prompt_history").entries().isEmpty());
 }
 
+TEST_F(HistoryTest, RecentAfterRekeyForeseesTheRekeyWithoutWriting) {
+    const QString path = QStringLiteral("/home/me/shop");
+    const QString legacy = projectKey::legacyKey(path);
+    const QString stable = projectKey::stablePathHash(path);
+    auto service = history();
+    // Mixed keys and times, two of them equal, so both the time and the box order count.
+    service.add(entry(stable, 4));
+    service.add(entry(legacy, 1));
+    service.add(entry("other", 2));
+    PromptHistoryEntry sameTime = entry(legacy, 5);
+    sameTime.roughPrompt = QStringLiteral("legacy 5");
+    service.add(sameTime);
+    service.add(entry(stable, 5));
+    service.add(entry(legacy, 3));
+    const auto before = box("prompt_history").entries();
+
+    const QList<PromptHistoryEntry> foreseen = service.recentAfterRekey(legacy, stable);
+    EXPECT_EQ(box("prompt_history").entries(), before);
+    service.rekeyProject(legacy, stable);
+    const QList<PromptHistoryEntry> actual = service.recentFor(stable);
+    EXPECT_EQ(roughs(foreseen), roughs(actual));
+    EXPECT_EQ(roughs(foreseen), (QStringList{"request 4", "legacy 5", "request 5"}));
+    for (const auto& e : foreseen)
+        EXPECT_EQ(e.projectPathHash, stable);
+    EXPECT_EQ(roughs(service.recentAfterRekey(stable, stable)), roughs(actual));
+}
+
 TEST_F(HistoryTest, EntriesRoundTripAndReadWithDefaults) {
     PromptHistoryEntry full = entry("p", 1);
     full.issuesFound = {"Missing alt", "No CSRF token"};

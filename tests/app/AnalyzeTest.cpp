@@ -196,6 +196,44 @@ TEST_F(AnalyzeTest, ADraftThatRepeatsHistoryIsRegenerated) {
     EXPECT_EQ(gemini.generateCount(), 3);
 }
 
+TEST_F(AnalyzeTest, DryRunBuildsTheRequestTheAnalysisSendsAndWritesNothing) {
+    start();
+    const QString shop = dir.file(QStringLiteral("shop"));
+    // An entry still filed under the project's older key form, which the analysis moves first.
+    PromptHistoryEntry old;
+    old.projectPathHash = projectKey::legacyKey(shop);
+    old.roughPrompt = QStringLiteral("make the header sticky");
+    old.improvedPrompt = QStringLiteral("In @app/page.tsx, make the header sticky.");
+    old.timestamp = LocalDateTime::now();
+    state().services().history.add(old);
+    const auto boxes = [&] {
+        QList<QList<BoxEntry>> all;
+        for (const QString& name : services->openedBoxNames())
+            all << platform.boxes->entries(name);
+        return all;
+    };
+    const auto before = boxes();
+
+    const std::optional<QString> request = await(
+        state().dryRunAnalysis(QStringLiteral(" fix the pay button "), AnalysisPreferences()));
+    ASSERT_TRUE(request) << state().error().value_or(QString()).toStdString();
+    EXPECT_EQ(boxes(), before);
+    EXPECT_EQ(gemini.http.requests().size(), 0);
+    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_FALSE(state().response());
+    EXPECT_TRUE(request->contains(QStringLiteral("- User asked: \"make the header sticky\"")));
+    EXPECT_TRUE(request->contains(QStringLiteral("This is analysis #1 for this project")));
+
+    gemini.enqueueAnswer(kDraft);
+    await(state().analyze(QStringLiteral(" fix the pay button "), AnalysisPreferences()));
+    ASSERT_TRUE(state().response()) << state().error().value_or(QString()).toStdString();
+    ASSERT_EQ(gemini.generateCount(), 1);
+    const auto body = json::parse(gemini.http.requests().last().body.toStdString());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(json::toQ(body->at("contents").at(0).at("parts").at(0).at("text").get<std::string>()),
+              *request);
+}
+
 struct VerificationCase {
     const char* name;
     std::optional<FakeResponse> verdict; // none: the verifier is not configured

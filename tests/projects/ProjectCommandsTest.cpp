@@ -1,17 +1,15 @@
 #include "cli/ProjectCommands.h"
+#include "cli/CliApp.h"
 
-#include "platform/SqliteBoxStore.h"
 #include "security/SecretRedactor.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-// Runs one subcommand over in-memory streams and a store in a temporary data directory.
+// Runs one command line through the CLI's parser over a store in a temporary data directory.
 class ProjectCommandsTest : public ::testing::Test {
 protected:
     int run(const QString& name, QStringList args) {
@@ -19,27 +17,17 @@ protected:
         err.clear();
         QTextStream o(&out);
         QTextStream e(&err);
-        CliContext context{std::move(args), o, e, data.path(), [this]() -> BoxStore* {
-                               if (!store)
-                                   store = std::move(SqliteBoxStore::open(data.path()).value());
-                               return store.get();
-                           }};
-        for (const auto& command : projectCommands()) {
-            if (command.name == name) {
-                const int code = command.run(context);
-                o.flush();
-                e.flush();
-                return code;
-            }
-        }
-        ADD_FAILURE() << "no command " << name.toStdString();
-        return -1;
+        const int code =
+            CliApp(projectCommands())
+                .run(QStringList{QStringLiteral("--data-dir"), data.path(), name} + args, o, e);
+        o.flush();
+        e.flush();
+        return code;
     }
     Json jsonOut() const { return json::parse(out).value_or(Json()); }
 
     testing_support::TempDir data;
     testing_support::TempDir project;
-    std::unique_ptr<SqliteBoxStore> store;
     QString out;
     QString err;
 };

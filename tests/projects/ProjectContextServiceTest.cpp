@@ -98,6 +98,24 @@ TEST_F(ProjectContextServiceTest, LegacyRecordMigratesOnGetAndIsFoundByLegacyHas
     EXPECT_EQ(service->getByHash(got->pathHash())->projectPath(), path);
 }
 
+TEST_F(ProjectContextServiceTest, PreviewObserveForeseesObserveWithoutWriting) {
+    const FileTexts files{{"package.json", R"({"dependencies": {"next": "14"}})"},
+                          {"app/page.tsx", ""}};
+    const QString legacyPath = "/w/old";
+    box.put(projectKey::legacyKey(legacyPath),
+            Json{{"projectPath", "/w/old"}, {"detectedStack", "Vue"}, {"totalAnalysesCount", 4}});
+    await(service->link("/w/linked", "Next.js + Tailwind", {}, true));
+    for (const QString& path :
+         {QStringLiteral("/w/new"), QStringLiteral("/w/linked"), legacyPath}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto before = box.entries();
+        const ProjectContext preview = service->previewObserve(files, path);
+        EXPECT_EQ(box.entries(), before);
+        EXPECT_EQ(preview, await(service->observe(files, path)));
+    }
+    EXPECT_EQ(service->previewObserve(files, legacyPath).totalAnalysesCount(), 4);
+}
+
 TEST_F(ProjectContextServiceTest, AllSortsNewestFirstAndSkipsDamagedRecords) {
     EXPECT_TRUE(service->all().isEmpty());
     await(service->link("/w/one", "Unknown", {}));

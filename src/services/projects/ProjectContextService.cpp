@@ -26,6 +26,16 @@ void ProjectContextService::store(const ProjectContext& context) const {
     m_box.put(context.pathHash(), context.toMap());
 }
 
+std::optional<ProjectContext> ProjectContextService::find(const QString& projectPath) const {
+    if (const auto value = m_box.get(ProjectContext::stablePathHash(projectPath));
+        value && value->is_object())
+        return read(*value);
+    const auto value = m_box.get(projectKey::legacyKey(projectPath));
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return read(*value);
+}
+
 std::optional<ProjectContext> ProjectContextService::get(const QString& projectPath) const {
     if (const auto value = m_box.get(ProjectContext::stablePathHash(projectPath));
         value && value->is_object())
@@ -106,18 +116,30 @@ ProjectContext ProjectContextService::updateRecord(
     return *result;
 }
 
-QCoro::Task<ProjectContext> ProjectContextService::observe(FileTexts files, QString projectPath) {
+ProjectContext ProjectContextService::observed(const std::optional<ProjectContext>& existing,
+                                               const FileTexts& files,
+                                               const QString& projectPath) const {
     const LocalDateTime now = m_clock.now();
-    const auto existing = get(projectPath);
     const QString stack = StackDetector::detect(files);
     QStringList names;
     for (const auto& entry : files)
         names << entry.first;
-    // The count is the stored one: another run may have counted since `existing` was read.
-    co_return updateRecord(projectPath, existing, [&](std::optional<ProjectContext> current) {
-        return current ? current->copyWith(stack, names, now)
-                       : ProjectContext(projectPath, stack, names, now, now, 0, false);
-    });
+    return existing ? existing->copyWith(stack, names, now)
+                    : ProjectContext(projectPath, stack, names, now, now, 0, false);
+}
+
+QCoro::Task<ProjectContext> ProjectContextService::observe(FileTexts files, QString projectPath) {
+    // The count is the stored one: another run may have counted since the record was read.
+    const auto existing = get(projectPath);
+    co_return updateRecord(projectPath, existing,
+                           [&](const std::optional<ProjectContext>& current) {
+                               return observed(current, files, projectPath);
+                           });
+}
+
+ProjectContext ProjectContextService::previewObserve(const FileTexts& files,
+                                                     const QString& projectPath) const {
+    return observed(find(projectPath), files, projectPath);
 }
 
 QCoro::Task<ProjectContext> ProjectContextService::recordAnalysis(ProjectContext context) {

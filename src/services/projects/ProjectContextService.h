@@ -27,10 +27,16 @@ public:
     // Most recently analysed first; records of the wrong shape are skipped.
     QList<ProjectContext> all() const;
     QCoro::Task<ProjectContext> observe(FileTexts files, QString projectPath);
+    // The record `observe` would store for these files, without storing anything (a record
+    // still under its legacy key stays there).
+    ProjectContext previewObserve(const FileTexts& files, const QString& projectPath) const;
     QCoro::Task<ProjectContext> recordAnalysis(ProjectContext context);
 
 private:
     std::optional<ProjectContext> read(const Json& value) const;
+    std::optional<ProjectContext> find(const QString& projectPath) const;
+    ProjectContext observed(const std::optional<ProjectContext>& existing, const FileTexts& files,
+                            const QString& projectPath) const;
     void store(const ProjectContext& context) const;
     // Rewrites a path's record from what is stored at that moment, in one store transaction:
     // concurrent analyses of one project (two windows, several vellaro-cli runs) lose nothing.

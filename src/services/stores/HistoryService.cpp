@@ -11,6 +11,13 @@ void sortOldestFirst(QList<PromptHistoryEntry>& entries) {
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
 }
 
+QList<PromptHistoryEntry> lastRecent(QList<PromptHistoryEntry> oldestFirst) {
+    sortOldestFirst(oldestFirst);
+    const qsizetype recent = HistoryService::kRecent;
+    return oldestFirst.size() <= recent ? oldestFirst
+                                        : oldestFirst.mid(oldestFirst.size() - recent);
+}
+
 } // namespace
 
 void HistoryService::add(const PromptHistoryEntry& entry) {
@@ -36,8 +43,23 @@ QList<PromptHistoryEntry> HistoryService::allFor(const QString& projectPathHash)
 }
 
 QList<PromptHistoryEntry> HistoryService::recentFor(const QString& projectPathHash) const {
-    const QList<PromptHistoryEntry> all = allFor(projectPathHash);
-    return all.size() <= kRecent ? all : all.mid(all.size() - kRecent);
+    return lastRecent(allFor(projectPathHash));
+}
+
+QList<PromptHistoryEntry> HistoryService::recentAfterRekey(const QString& oldHash,
+                                                           const QString& newHash) const {
+    if (oldHash == newHash)
+        return recentFor(newHash);
+    // A re-key keeps the box order, which is the key order; ties in time keep it too.
+    auto keyed = m_store.allOf(newHash);
+    for (auto& [key, e] : m_store.allOf(oldHash))
+        keyed.append({key, e.copyWith(newHash)});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<PromptHistoryEntry> entries;
+    for (auto& [key, e] : keyed)
+        entries.append(std::move(e));
+    return lastRecent(std::move(entries));
 }
 
 QList<PromptHistoryEntry> HistoryService::allEntries() const {

@@ -16,6 +16,10 @@ public:
     QList<PromptHistoryEntry> recentFor(const QString& projectPathHash) const;
     QList<PromptHistoryEntry> allEntries() const; // newest first
     void rekeyProject(const QString& oldHash, const QString& newHash);
+    // What recentFor(newHash) gives once rekeyProject(oldHash, newHash) has run, without
+    // rewriting anything.
+    QList<PromptHistoryEntry> recentAfterRekey(const QString& oldHash,
+                                               const QString& newHash) const;
     // Moves entries saved under the older key form of `projectPath` to its stable hash.
     void migrateLegacyKey(const QString& projectPath);
     void clearAll();

@@ -1,0 +1,194 @@
+#include "cli/SessionCommands.h"
+
+#include "app/AppState.h"
+#include "cli/CliSession.h"
+#include "core/Async.h"
+#include "services/analysis/GeminiService.h"
+#include "services/analysis/GeminiSystemInstruction.h"
+#include "services/projects/ProjectContextService.h"
+
+namespace {
+
+// The command-line words of the composer's menus, in the menus' order.
+const QStringList kEfforts{QStringLiteral("fast"), QStringLiteral("balanced"),
+                           QStringLiteral("deep")};
+const QStringList kModes{QStringLiteral("prompt"), QStringLiteral("full"), QStringLiteral("auto")};
+
+// The composer's controls as flags; without any, the composer's starting values.
+AnalysisPreferences preferencesFrom(const CliContext& c) {
+    const QString effort = c.value(QStringLiteral("--effort")).value_or(QStringLiteral("balanced"));
+    const QString mode = c.value(QStringLiteral("--mode")).value_or(QStringLiteral("prompt"));
+    return AnalysisPreferences(
+        modelEffort::all().at(kEfforts.indexOf(effort)), actionMode::all().at(kModes.indexOf(mode)),
+        !c.flag(QStringLiteral("--no-screen")), !c.flag(QStringLiteral("--no-files")),
+        !c.flag(QStringLiteral("--no-security")), !c.flag(QStringLiteral("--no-bugs")));
+}
+
+// Makes the folder the selected project as the main window does: linked first when it is not
+// (a linked record, and its stack, stay as they are), then selected. A dry run selects it in
+// this run only and stores nothing.
+void selectFolder(AppState& state, const QString& folder, bool dryRun) {
+    // Looked up by hash: unlike a lookup by path, that never moves a legacy record.
+    const std::optional<ProjectContext> linked =
+        state.services().projects.getByHash(ProjectContext::stablePathHash(folder));
+    if (!dryRun) {
+        if (linked)
+            async::runToEnd(state.selectProject(linked->pathHash()));
+        else
+            async::runToEnd(state.linkProject(folder));
+        return;
+    }
+    QList<ProjectContext> projects = state.linkedProjects();
+    ProjectContext project =
+        linked.value_or(ProjectContext(folder, QStringLiteral("Unknown"), {}, LocalDateTime::now(),
+                                       LocalDateTime::now(), 0, false));
+    if (!linked)
+        projects.append(project);
+    state.applyProjectsSnapshot(projects, project.pathHash());
+}
+
+Json qualityJson(const ResponseQualityReport& report) {
+    Json out = Json::object();
+    out["status"] = json::toStd(report.statusName());
+    out["summary"] = json::toStd(report.summary());
+    out["passes"] = json::fromStringList(report.passes());
+    out["warnings"] = json::fromStringList(report.warnings());
+    out["failures"] = json::fromStringList(report.failures());
+    return out;
+}
+
+// Why the analysis stopped, when it did: the sentence the overlay would show.
+std::optional<QString> stopReason(const AppState& state) {
+    if (state.view() == OverlayView::onboarding)
+        return QStringLiteral("there is no profile yet; run vellaro-cli profile set first (the "
+                              "main window asks for one at onboarding).");
+    return state.error();
+}
+
+int printDryRun(CliContext& c, const AppState& state, const QString& request) {
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["systemInstruction"] = json::toStd(geminiSystemInstruction());
+        out["userContent"] = json::toStd(request);
+        out["model"] = json::toStd(state.services().gemini.modelLabel());
+        c.printJson(out);
+    } else {
+        c.out << request;
+    }
+    return 0;
+}
+
+int printResult(CliContext& c, const AppState& state) {
+    const VellaroResponse& response = *state.response();
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["response"] = response.toJson();
+        out["qualityReport"] = state.qualityReport() ? qualityJson(*state.qualityReport()) : Json();
+        out["auditReport"] = state.auditReport() ? state.auditReport()->toMap() : Json();
+        out["verificationStatus"] =
+            json::toStd(verificationStatus::name(state.verificationStatus()));
+        out["trace"] = state.trace() ? state.trace()->toMap() : Json();
+        c.printJson(out);
+        return 0;
+    }
+    // The prompt alone on standard output, ready to pipe; the notes beside it on errors.
+    c.out << response.improvedPrompt() << "\n";
+    if (!response.issues().isEmpty()) {
+        c.err << "Issues:\n";
+        for (const QString& issue : response.issues())
+            c.err << "- " << issue << "\n";
+    }
+    if (response.clarifyingQuestion())
+        c.err << "Question: " << *response.clarifyingQuestion() << "\n";
+    if (state.trace())
+        c.err << state.trace()->groundedSummary() << "\n";
+    return 0;
+}
+
+int runAnalyze(CliContext& c) {
+    const bool dryRun = c.flag(QStringLiteral("--dry-run"));
+    std::optional<QString> folderArgument = c.value(QStringLiteral("--project"));
+    if (c.args.size() == 2) {
+        if (folderArgument)
+            return c.usageError(QStringLiteral("analyze takes the folder as DIR or with "
+                                               "--project, not both."));
+        folderArgument = c.args.takeFirst();
+    }
+    std::optional<QString> folder;
+    if (folderArgument) {
+        folder = c.folder(*folderArgument);
+        if (!folder)
+            return 2;
+    }
+    const auto session = CliSession::open(c, c.flag(QStringLiteral("--mock")));
+    if (!session)
+        return 1;
+    AppState& state = session->state();
+    if (folder)
+        selectFolder(state, *folder, dryRun);
+
+    const AnalysisPreferences preferences = preferencesFrom(c);
+    if (dryRun) {
+        const std::optional<QString> request =
+            async::runToEnd(state.dryRunAnalysis(c.args.at(0), preferences));
+        if (!request)
+            return c.fail(stopReason(state).value_or(QStringLiteral("no request was built.")));
+        return printDryRun(c, state, *request);
+    }
+    async::runToEnd(state.analyze(c.args.at(0), preferences));
+    if (const auto reason = stopReason(state))
+        return c.fail(*reason);
+    if (!state.response())
+        return c.fail(QStringLiteral("the analysis did not finish."));
+    return printResult(c, state);
+}
+
+} // namespace
+
+CliCommand analyzeCommand() {
+    CliCommand analyze{
+        QStringLiteral("analyze"),
+        QStringLiteral("[DIR] REQUEST"),
+        QStringLiteral("run one analysis and save it, as the overlay's composer does"),
+        {{QStringLiteral("--project"),
+          QStringLiteral("DIR"),
+          QStringLiteral("select this folder first, as the main window does (linked when it is "
+                         "not); without it the selected project is used"),
+          {}},
+         {QStringLiteral("--effort"), QStringLiteral("LEVEL"),
+          QStringLiteral("model effort, default balanced"), kEfforts},
+         {QStringLiteral("--mode"), QStringLiteral("MODE"),
+          QStringLiteral("how the prompt should act, default prompt"), kModes},
+         {QStringLiteral("--no-files"),
+          {},
+          QStringLiteral("do not rank the project files by the request"),
+          {}},
+         {QStringLiteral("--no-security"), {}, QStringLiteral("leave out the security audit"), {}},
+         {QStringLiteral("--no-bugs"),
+          {},
+          QStringLiteral("leave out the bug/regression audit"),
+          {}},
+         {QStringLiteral("--no-screen"), {}, QStringLiteral("do not use screen context"), {}},
+         {QStringLiteral("--dry-run"),
+          {},
+          QStringLiteral("print the request that would be sent; send, ask and store nothing"),
+          {}},
+         {QStringLiteral("--mock"),
+          {},
+          QStringLiteral("draft with the local mock model instead of Gemini"),
+          {}},
+         userOption(),
+         jsonOption()},
+        1,
+        2,
+        QStringLiteral(
+            "DIR before REQUEST is the same as --project DIR. Put -- before a REQUEST that starts\n"
+            "with --. It needs a profile (vellaro-cli profile set).\n\n"
+            "The improved prompt goes to standard output, the issues found and how the prompt\n"
+            "was checked to standard error. --json prints the response, the quality and audit\n"
+            "reports, the verification status and the trace. --dry-run prints the request text\n"
+            "byte for byte; with --json the system instruction, that text and the model.\n"
+            "A failure prints the sentence the overlay would show and exits 1.\n")};
+    analyze.run = runAnalyze;
+    return analyze;
+}

@@ -1,0 +1,34 @@
+#include "cli/CliSession.h"
+
+#include "app/AppServices.h"
+#include "core/Async.h"
+#include "platform/ConfigStore.h"
+#include "platform/Environment.h"
+#include "platform/SqliteBoxStore.h"
+
+std::unique_ptr<CliSession> CliSession::open(const CliContext& c, bool mock) {
+    std::unique_ptr<CliSession> session(new CliSession);
+    Platform& p = session->m_platform;
+    p.environment = std::make_unique<ProcessEnvironment>();
+    QString warning;
+    p.config = ConfigStore(*p.environment).load(&warning);
+    if (!warning.isEmpty())
+        c.fail(warning);
+    if (mock)
+        p.config.mockMode = true;
+    auto store = SqliteBoxStore::open(c.dataDir);
+    if (!store) {
+        c.fail(store.error());
+        return nullptr;
+    }
+    p.boxes = std::move(store.value());
+    session->m_services = async::runToEnd(
+        AppServices::create(p, c.value(QStringLiteral("--user")).value_or(QString())));
+    return session;
+}
+
+CliSession::~CliSession() = default;
+
+AppState& CliSession::state() const {
+    return m_services->state();
+}

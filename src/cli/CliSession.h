@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+#include "platform/Platform.h"
+
+#include <memory>
+
+class AppServices;
+class AppState;
+
+// A window's services and state over the data directory in use, for the commands that work
+// as a window would: the configuration file (and --mock), the box store and the account
+// picked with --user.
+class CliSession {
+public:
+    // None after saying why (a store that does not open).
+    static std::unique_ptr<CliSession> open(const CliContext& c, bool mock = false);
+    ~CliSession();
+
+    AppState& state() const;
+    const AppConfig& config() const { return m_platform.config; }
+
+private:
+    CliSession() = default;
+    Platform m_platform;
+    std::unique_ptr<AppServices> m_services;
+};
