@@ -116,6 +116,22 @@ void BM_RedactAdversarial(benchmark::State& state) {
         while (text.size() < 430000)
             text += QStringLiteral("password='hunter2hunter2'\n");
         break;
+    case 5: // unquoted secret assignments on every line
+        while (text.size() < 430000)
+            text += QStringLiteral("DB_PASSWORD=abc123def456\n");
+        break;
+    case 6: // token-shaped runs that never complete (JWT halves)
+        while (text.size() < 430000)
+            text += QStringLiteral("eyJabcdefghij");
+        break;
+    case 7: // "://" and user names without a password's "@"
+        while (text.size() < 430000)
+            text += QStringLiteral("a://b:");
+        break;
+    case 8: // one name:value line that never ends
+        while (text.size() < 430000)
+            text += QStringLiteral("a:b:");
+        break;
     default: // connection URLs whose password never ends in "@"
         while (text.size() < 430000)
             text += QStringLiteral("mysql://a:");
@@ -129,6 +145,10 @@ BENCHMARK(BM_RedactAdversarial)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond);
 
 LoadedProject fullSnapshot() {

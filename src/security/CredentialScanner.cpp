@@ -452,17 +452,7 @@ template <typename Scan> Redaction redactEach(Redaction input, Scan scan) {
 } // namespace
 
 Redaction CredentialScanner::applyPatterns(Redaction input) {
-    // Authorization headers first, so their token keeps the header and scheme in front of it.
     Redaction r = std::move(input);
-    for (const char16_t* needle : {u"uthorization", u"UTHORIZATION"})
-        r = redactEach(std::move(r), [needle](QStringView text, auto emit) {
-            for (qsizetype a = text.indexOf(needle, 1); a >= 1;) {
-                const auto found = authorizationAt(text, a - 1);
-                if (found)
-                    emit(*found);
-                a = text.indexOf(needle, found ? found->scanEnd : a + 1);
-            }
-        });
     r = redactEach(std::move(r), [](QStringView text, auto emit) {
         for (qsizetype at = text.indexOf(u"://"); at >= 0;) {
             const auto found = urlPasswordAt(text, at);
@@ -471,7 +461,8 @@ Redaction CredentialScanner::applyPatterns(Redaction input) {
             at = text.indexOf(u"://", found ? found->scanEnd : at + 1);
         }
     });
-    // Names and tokens, both found at word starts; a name run is looked at once as a whole.
+    // Headers, names and tokens, all found at word starts; a name run is looked at once as a
+    // whole.
     return redactEach(std::move(r), [](QStringView text, auto emit) {
         const qsizetype n = text.size();
         qsizetype nameRunEnd = 0; // names are looked at from the start of their run only
@@ -479,6 +470,16 @@ Redaction CredentialScanner::applyPatterns(Redaction input) {
             if (!isWordChar(text.at(at)) || (at > 0 && isWordChar(text.at(at - 1)))) {
                 ++at;
                 continue;
+            }
+            // An Authorization header before the token it carries, which keeps the header and
+            // the scheme in front of it.
+            const char16_t first = text.at(at).unicode();
+            if (first == u'a' || first == u'A') {
+                if (const auto header = authorizationAt(text, at)) {
+                    emit(*header);
+                    at = header->scanEnd;
+                    continue;
+                }
             }
             if (const auto token = tokenAt(text, at)) {
                 emit(*token);

@@ -173,12 +173,16 @@ TEST_F(CliSafetyTest, AReadOnlyStoreEndsEachWritingCommandWithOneSentence) {
         const Run r = run(command, {}, user);
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("terminate")));
-        EXPECT_TRUE(r.err.contains(db)) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("readonly")) ||
-                    r.err.contains(QStringLiteral("read-only")) ||
-                    r.err.contains(QStringLiteral("unable to open")))
+        // What the user reads: one sentence (diagnostic lines start with their "[area]").
+        QStringList said;
+        for (const QString& line : r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1Char('[')))
+                said << line;
+        ASSERT_EQ(said.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(said.first().contains(db)) << r.err.toStdString();
+        EXPECT_TRUE(said.first().contains(QStringLiteral("readonly")) ||
+                    said.first().contains(QStringLiteral("unable to open")))
             << r.err.toStdString();
-        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
 #include "security/SecretRedactor.h"
+#include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/ProfileService.h"
 
