@@ -83,6 +83,9 @@ QCoro::Task<ProjectContext> ProjectContextService::link(QString projectPath, QSt
                                                         QStringList fileNames, bool atOnboarding) {
     const LocalDateTime now = m_clock.now();
     const auto existing = get(projectPath);
+    // Linking by hand detects nothing: "Unknown" never replaces a stack the record knows.
+    if (existing && detectedStack == QLatin1String("Unknown"))
+        detectedStack = existing->detectedStack();
     const ProjectContext context =
         existing ? existing->copyWith(detectedStack, fileNames, std::nullopt,
                                       existing->linkedAtOnboarding() || atOnboarding)
