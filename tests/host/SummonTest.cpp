@@ -3,6 +3,7 @@
 // back with vellaro-cli. Each step leaves a screenshot in <build>/screenshots/summon.
 
 #include "app/Navigation.h"
+#include "features/overlay/ComposerField.h"
 #include "features/overlay/PromptInput.h"
 #include "models/ProjectContext.h"
 #include "overlay/OverlayWindowApp.h"
@@ -171,6 +172,7 @@ protected:
 // menu puts the row of the second project (from the button's centre); laid out by the same
 // widgets offscreen, with the same fonts.
 struct ComposerSpots {
+    QPoint field;
     QPoint scopeButton;
     QPoint secondProjectFromButton;
 };
@@ -193,7 +195,7 @@ ComposerSpots composerSpots(const QList<ProjectContext>& projects, int fileCount
     const QPoint onRow = menu->mapToGlobal(QPoint(row.left() + 48, row.center().y()));
     const QPoint spots = onRow - scope->mapToGlobal(scope->rect().center());
     menu->close();
-    return {centre, spots};
+    return {composer.field()->mapTo(&composer, composer.field()->rect().center()), centre, spots};
 }
 
 TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
@@ -292,6 +294,8 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
     clickAt(button + spots.secondProjectFromButton);
     ASSERT_TRUE(waitUntil([&] { return int(shownWindows().size()) == before; }))
         << "the folder menu did not close";
+    // Back in the field, as a user clicks into it to type.
+    clickAt(position(*overlayWindow()) + spots.field);
 
     ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
                       {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
@@ -334,7 +338,8 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
         return output().count(QStringLiteral("analysis hotkey fired")) == fired + 2 &&
                output().count(QStringLiteral("stateSync pushed to overlay")) == pushes + 1;
     })) << output().toStdString();
-    EXPECT_TRUE(overlayStaysHidden());
+    ASSERT_TRUE(waitUntil([&] { return !overlayWindow().has_value(); }))
+        << "the second quick press was lost";
 
     // A template hotkey on the running overlay: the composer holds its prompt, ready to send.
     press(QStringLiteral("super+shift+s"));
