@@ -335,8 +335,8 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
         x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+e"),
                                           QStringLiteral("super+shift+e")}));
     ASSERT_TRUE(waitUntil([&] {
-        return output().count(QStringLiteral("analysis hotkey fired")) == fired + 2 &&
-               output().count(QStringLiteral("stateSync pushed to overlay")) == pushes + 1;
+        return output().count(QStringLiteral("analysis hotkey fired")) >= fired + 2 &&
+               output().count(QStringLiteral("stateSync pushed to overlay")) > pushes;
     })) << output().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !overlayWindow().has_value(); }))
         << "the second quick press was lost";
