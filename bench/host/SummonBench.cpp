@@ -1,8 +1,11 @@
 // Summoning the overlay measured from outside: the analysis hotkey is pressed through the
-// XTest extension and the time runs until the X server maps the overlay window, first (the
-// window is created) and later (shown again). Then one analysis runs in mock mode and the
-// resident memory of Vellaro is read. Run it on an X display (an Xvfb of its own works):
+// XTest extension and the time runs until the X server maps the overlay window, and until the
+// composer's first frame is on it (its pixels read back from the server), first (the window is
+// created) and later (shown again). Then one analysis runs in mock mode and the resident
+// memory of Vellaro is read. Run it on an X display (an Xvfb of its own works):
 //   scripts/with-xvfb build/bench/host/bench_summon [shows]
+#include "PrivateHome.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -58,12 +61,21 @@ void pressHotkey(const X& x) {
     x.chord({kSuper, kShift, 'e'});
 }
 
+double msSince(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+struct Mapped {
+    double ms = -1;
+    xcb_window_t window = 0;
+};
+
 // Waits for the next map or unmap of a window other than the main one.
-double waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, Clock::time_point since) {
+Mapped waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, Clock::time_point since) {
     for (;;) {
         xcb_generic_event_t* e = xcb_wait_for_event(x.c);
         if (!e)
-            return -1;
+            return {};
         const uint8_t t = e->response_type & 0x7f;
         xcb_window_t w = 0;
         if (t == XCB_MAP_NOTIFY)
@@ -76,9 +88,63 @@ double waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, Clock::time_po
             const bool overlay = geo && geo->width >= 600;
             free(geo);
             if (overlay || type == XCB_UNMAP_NOTIFY)
-                return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+                return {msSince(since), w};
         }
     }
+}
+
+// One line of the overlay's pixels across the composer card, as the server holds them.
+using Line = std::vector<uint8_t>;
+constexpr int kLineY = 60, kLineX = 60, kLineWidth = 620;
+
+std::optional<Line> readLine(const X& x, xcb_window_t window) {
+    auto* image = xcb_get_image_reply(
+        x.c,
+        xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, kLineX, kLineY, kLineWidth, 1, ~0u),
+        nullptr);
+    if (!image)
+        return std::nullopt; // not viewable (yet), or still smaller than the composer
+    const uint8_t* data = xcb_get_image_data(image);
+    Line line(data, data + xcb_get_image_data_length(image));
+    free(image);
+    return line;
+}
+
+// The composer's frame is there when nearly every pixel of the line is as the settled frame
+// has it (the caret and the status dot may differ).
+bool sameFrame(const Line& a, const Line& b) {
+    if (a.size() != b.size() || a.empty())
+        return false;
+    size_t same = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        same += std::memcmp(&a[i], &b[i], 4) == 0;
+    return same * 4 * 100 >= a.size() * 95;
+}
+
+struct Sample {
+    double ms;
+    std::optional<Line> line;
+};
+
+// Reads the line as fast as the server answers, until `until` ms after `since`, or (with a
+// settled frame to look for) until it shows.
+std::vector<Sample> watchPixels(const X& x, xcb_window_t window, Clock::time_point since,
+                                double until, const Line* settled) {
+    std::vector<Sample> samples;
+    while (msSince(since) < until) {
+        std::optional<Line> line = readLine(x, window);
+        samples.push_back({msSince(since), std::move(line)});
+        if (settled && samples.back().line && sameFrame(*samples.back().line, *settled))
+            break;
+    }
+    return samples;
+}
+
+double firstFrame(const std::vector<Sample>& samples, const Line& settled) {
+    for (const Sample& s : samples)
+        if (s.line && sameFrame(*s.line, settled))
+            return s.ms;
+    return -1;
 }
 
 xcb_window_t waitForMainWindow(const X& x) {
@@ -145,12 +211,7 @@ int main(int argc, char** argv) {
 
     char templ[] = "/tmp/vellaro-summon-XXXXXX";
     const std::string home = mkdtemp(templ);
-    const std::string runtime = home + "/run";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("VELLARO_DATA_DIR", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    usePrivateHome(home);
     setenv("VELLARO_MOCK_MODE", "1", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     const std::string profile = std::string(VELLARO_CLI_PATH) +
@@ -186,10 +247,17 @@ int main(int argc, char** argv) {
         _exit(0);
     }
 
+    // The first show: the frame the composer settles on is known only afterwards, so the
+    // pixels are kept for a while and searched once it has settled.
     auto at = Clock::now();
     pressHotkey(x);
-    const double first = waitFor(x, XCB_MAP_NOTIFY, mainWindow, at);
-    std::vector<double> later;
+    const Mapped first = waitFor(x, XCB_MAP_NOTIFY, mainWindow, at);
+    const std::vector<Sample> firstSamples = watchPixels(x, first.window, at, 1500, nullptr);
+    usleep(500 * 1000);
+    const std::optional<Line> settled = readLine(x, first.window);
+    const double firstPainted = settled ? firstFrame(firstSamples, *settled) : -1;
+
+    std::vector<double> later, laterPainted;
     for (int i = 0; i < shows; ++i) {
         usleep(150 * 1000);
         at = Clock::now();
@@ -198,7 +266,11 @@ int main(int argc, char** argv) {
         usleep(150 * 1000);
         at = Clock::now();
         pressHotkey(x);
-        later.push_back(waitFor(x, XCB_MAP_NOTIFY, mainWindow, at));
+        const Mapped shown = waitFor(x, XCB_MAP_NOTIFY, mainWindow, at);
+        later.push_back(shown.ms);
+        if (settled)
+            laterPainted.push_back(
+                firstFrame(watchPixels(x, shown.window, at, 1000, &*settled), *settled));
     }
 
     // One analysis in mock mode, typed into the composer, then the resident memory.
@@ -214,11 +286,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Vellaro is gone (status %d).\n", status);
     }
 
-    std::printf("hotkey to overlay mapped, first (window created): %.1f ms\n", first);
-    std::printf("hotkey to overlay mapped, later (shown again), median of %d: %.1f ms "
-                "(min %.1f, max %.1f)\n",
-                shows, median(later), *std::min_element(later.begin(), later.end()),
-                *std::max_element(later.begin(), later.end()));
+    auto spread = [](const std::vector<double>& v) {
+        char text[96];
+        std::snprintf(text, sizeof text, "median %.1f ms (min %.1f, max %.1f)", median(v),
+                      v.empty() ? -1 : *std::min_element(v.begin(), v.end()),
+                      v.empty() ? -1 : *std::max_element(v.begin(), v.end()));
+        return std::string(text);
+    };
+    std::printf("hotkey to overlay mapped, first (window created): %.1f ms\n", first.ms);
+    std::printf("hotkey to first painted frame of the composer, first: %.1f ms\n", firstPainted);
+    std::printf("hotkey to overlay mapped, later (shown again), %d shows: %s\n", shows,
+                spread(later).c_str());
+    std::printf("hotkey to first painted frame of the composer, later, %d shows: %s\n", shows,
+                spread(laterPainted).c_str());
+    if (laterPainted.end() != std::find(laterPainted.begin(), laterPainted.end(), -1.0))
+        std::printf("(-1: the composer's frame did not show within a second)\n");
     std::printf("resident memory with both windows after one analysis: %.1f MB\n",
                 double(rssKb) / 1024.0);
 

@@ -151,6 +151,14 @@ QCoro::Task<> AppState::normalizeSelectedProject() {
     notify();
 }
 
+QCoro::Task<> AppState::selectFirstProjectWhenNoneSelected() {
+    if (selectedProject())
+        co_return;
+    const QList<ProjectContext> projects = linkedProjects();
+    if (!projects.isEmpty())
+        co_await selectProject(projects.first().pathHash());
+}
+
 void AppState::applyProjectsSnapshot(QList<ProjectContext> projects,
                                      std::optional<QString> selectedHash) {
     m_projectsSnapshot = std::move(projects);

@@ -102,6 +102,11 @@ public:
     }
     QCoro::Task<> selectProject(QString key);
     QCoro::Task<> normalizeSelectedProject();
+    // With projects linked and none of them selected, the first becomes the selection, stored
+    // as any selection is (the overlay reports it to the main window), so that the project the
+    // scope button shows is the one the analysis reads. Run at the main window's start and
+    // after projects are linked, synced or received.
+    QCoro::Task<> selectFirstProjectWhenNoneSelected();
     void applyProjectsSnapshot(QList<ProjectContext> projects, std::optional<QString> selectedHash);
     QCoro::Task<ProjectContext> linkProject(QString path);
     void setFiles(FileTexts files, QString path);

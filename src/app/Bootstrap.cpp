@@ -92,12 +92,8 @@ void connectOverlayToMain(Engine& engine, AppState& state) {
     };
 }
 
-void installOverlayHandler(Engine& engine, AppState& state) {
-    engine.platform().multiWindow->channels().setHandler(windowIpc::kOverlayChannel, &engine,
-                                                         windowIpc::overlayHandler(state));
-}
-
-// A quick template's text left for a new overlay goes into its composer, once.
+// A quick template's text left in the hand-off box goes into the composer, once: at the
+// overlay's start, and when a later show says that it carries one.
 void takePrefill(Engine& engine, AppState& state) {
     const Box handoff = engine.platform().boxes->box(boxNames::overlayHandoff);
     const std::optional<Json> prefill = handoff.get(OverlayWindowManager::kPrefillKey);
@@ -105,6 +101,12 @@ void takePrefill(Engine& engine, AppState& state) {
         return;
     state.startTemplateAnalysis(json::toQ(prefill->get<std::string>()));
     handoff.remove(OverlayWindowManager::kPrefillKey);
+}
+
+void installOverlayHandler(Engine& engine, AppState& state) {
+    engine.platform().multiWindow->channels().setHandler(
+        windowIpc::kOverlayChannel, &engine,
+        windowIpc::overlayHandler(state, [&engine, &state] { takePrefill(engine, state); }));
 }
 
 } // namespace
@@ -148,6 +150,8 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     engine.setServices(std::move(services));
 
     co_await state.normalizeSelectedProject();
+    // In the background: the first project's snapshot need not hold up the hotkeys.
+    async::startDetached(state.selectFirstProjectWhenNoneSelected(), "first project");
     async::startDetached(state.runHealthCheck(), "health check");
     async::startDetached(state.refreshBackendSync(), "backend sync");
 
@@ -174,6 +178,8 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
     engine.setServices(std::move(services));
     VLOG("overlay") << "engine started (Window 2)";
 
+    // Connected first: a selection made from here on is reported to the main window.
+    connectOverlayToMain(engine, state);
     installOverlayHandler(engine, state);
     const std::optional<windowIpc::SharedState> shared =
         co_await windowIpc::fetchStateFromMain(engine.platform().multiWindow->channels());
@@ -181,8 +187,8 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
         VLOG("overlay") << "initial state pulled (" << shared->projects.size() << " projects)";
         state.applyProjectsSnapshot(shared->projects, shared->selectedHash);
         co_await state.normalizeSelectedProject();
+        co_await state.selectFirstProjectWhenNoneSelected();
     }
-    connectOverlayToMain(engine, state);
 
     // The overlay always opens on the composer.
     state.showInput();

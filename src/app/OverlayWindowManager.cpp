@@ -11,8 +11,9 @@
 namespace {
 
 // Tries the push until the overlay's handler answers; stops early when the manager is gone.
+// A show that carries a template's text then tells the overlay to take it.
 QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelRouter& channels,
-                                QString state) {
+                                QString state, bool withPrefill) {
     for (int attempt = 1; attempt <= OverlayWindowManager::kPushTries; ++attempt) {
         const Result<QString> reply = co_await channels.invoke(windowIpc::kOverlayChannel,
                                                                QStringLiteral("stateSync"), state);
@@ -20,6 +21,12 @@ QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelR
             co_return;
         if (reply) {
             VLOG("overlay-manager") << "stateSync pushed to overlay";
+            if (withPrefill) {
+                const Result<QString> taken = co_await channels.invoke(
+                    windowIpc::kOverlayChannel, windowIpc::kTakePrefill, QString());
+                if (!taken)
+                    VLOG("overlay-manager") << "template text not taken: " << taken.error();
+            }
             co_return;
         }
         if (attempt == OverlayWindowManager::kPushTries)
@@ -43,19 +50,32 @@ OverlayWindowManager::OverlayWindowManager(MultiWindowService& windows, Box hand
     , m_state(std::move(state)) {}
 
 QCoro::Task<> OverlayWindowManager::toggle(std::optional<QString> prefill) {
+    // One after another: a toggle that arrives while another waits for the window decides
+    // from what that one left, not from the middle of it.
+    const async::TurnQueue::Ticket ticket = m_turns.take();
+    co_await async::TurnQueue::waitFor(ticket);
+    const async::TurnQueue::Turn turn(ticket);
+    co_await toggleInTurn(std::move(prefill));
+    VLOG("overlay-manager") << (overlayVisible() ? "toggle done: overlay shown"
+                                                 : "toggle done: overlay hidden");
+}
+
+QCoro::Task<> OverlayWindowManager::toggleInTurn(std::optional<QString> prefill) {
     writePrefill(prefill);
     if (!m_overlay) {
         VLOG("overlay-manager") << "creating overlay window (Window 2)";
         const QString arguments = WindowArgs::encodeOverlay(m_userId());
         m_overlay = co_await m_windows.createWindow(arguments);
-    } else if (m_visible) {
+    } else if (m_windows.isVisible(*m_overlay)) {
         m_windows.hide(*m_overlay);
-        m_visible = false;
         co_return;
     }
     m_windows.show(*m_overlay);
-    m_visible = true;
-    pushState();
+    pushState(prefill.has_value());
+}
+
+bool OverlayWindowManager::overlayVisible() const {
+    return m_overlay && m_windows.isVisible(*m_overlay);
 }
 
 std::function<void()> OverlayWindowManager::toggleAction(std::optional<QString> prefill) {
@@ -72,6 +92,7 @@ void OverlayWindowManager::writePrefill(const std::optional<QString>& text) {
         m_handoff.remove(kPrefillKey);
 }
 
-void OverlayWindowManager::pushState() {
-    async::startDetached(pushUntilAccepted(this, m_windows.channels(), m_state()), "state push");
+void OverlayWindowManager::pushState(bool withPrefill) {
+    async::startDetached(pushUntilAccepted(this, m_windows.channels(), m_state(), withPrefill),
+                         "state push");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TurnQueue.h"
 #include "platform/BoxStore.h"
 #include "platform/MultiWindowService.h"
 
@@ -27,24 +28,29 @@ public:
     OverlayWindowManager(MultiWindowService& windows, Box handoff, UserIdProvider userId,
                          StateProvider state, QObject* parent = nullptr);
 
-    // Shows the overlay, or hides it when this manager last showed it. A prefill text goes to
-    // the composer of an overlay created by this call; none clears any text left waiting.
+    // Hides the overlay when its window is shown, otherwise shows it (creating it the first
+    // time) and pushes it the state. Toggles take turns, so quick ones alternate. A prefill
+    // text goes to the composer with the show, whether the overlay is new or not; none clears
+    // any text left waiting and leaves the composer as it is.
     QCoro::Task<> toggle(std::optional<QString> prefill = std::nullopt);
     // What a hotkey or a button keeps: starts `toggle` without waiting, and does nothing once
     // the manager is gone.
     std::function<void()> toggleAction(std::optional<QString> prefill = std::nullopt);
 
     std::optional<WindowHandle> overlayController() const { return m_overlay; }
-    bool overlayVisible() const { return m_visible; }
+    // Whether the overlay's window is shown: the window's own word, since the overlay hides
+    // itself (Escape, its close buttons) without telling anyone.
+    bool overlayVisible() const;
 
 private:
+    QCoro::Task<> toggleInTurn(std::optional<QString> prefill);
     void writePrefill(const std::optional<QString>& text);
-    void pushState();
+    void pushState(bool withPrefill);
 
     MultiWindowService& m_windows;
     Box m_handoff;
     UserIdProvider m_userId;
     StateProvider m_state;
     std::optional<WindowHandle> m_overlay;
-    bool m_visible = false;
+    async::TurnQueue m_turns;
 };

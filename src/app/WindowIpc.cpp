@@ -30,7 +30,13 @@ QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument)
     co_return Reply(QString());
 }
 
-QCoro::Task<Reply> handleOverlay(AppState& state, QString method, QString argument) {
+QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePrefill, QString method,
+                                 QString argument) {
+    if (method == kTakePrefill) {
+        if (takePrefill)
+            takePrefill();
+        co_return Reply(QString());
+    }
     if (method != kStateSync)
         co_return Reply(QString());
     Result<SharedState> decoded = decodeState(argument);
@@ -38,6 +44,7 @@ QCoro::Task<Reply> handleOverlay(AppState& state, QString method, QString argume
         co_return Reply::failure(decoded.error());
     VLOG("overlay") << "stateSync received (" << decoded.value().projects.size() << " projects)";
     state.applyProjectsSnapshot(decoded.value().projects, decoded.value().selectedHash);
+    co_await state.selectFirstProjectWhenNoneSelected();
     co_return Reply(QString());
 }
 
@@ -117,9 +124,9 @@ ChannelHandler mainHandler(AppState& state) {
     };
 }
 
-ChannelHandler overlayHandler(AppState& state) {
-    return [&state](QString method, QString argument) {
-        return handleOverlay(state, std::move(method), std::move(argument));
+ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill) {
+    return [&state, takePrefill = std::move(takePrefill)](QString method, QString argument) {
+        return handleOverlay(state, takePrefill, std::move(method), std::move(argument));
     };
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class AppState;
@@ -22,6 +23,9 @@ inline const QString kOverlayChannel = QStringLiteral("vellaro/overlay");
 inline const QString kHostChannel = QStringLiteral("vellaro/host");
 inline const QString kToggleMethod = QStringLiteral("toggle");
 inline const QString kActivateMethod = QStringLiteral("activate");
+// Sent to the overlay after the state when a show carries a quick template's text: the overlay
+// takes the text from the hand-off box now, as a new overlay does at its start.
+inline const QString kTakePrefill = QStringLiteral("takePrefill");
 
 // The main window's linked projects and selection, as the overlay receives them.
 struct SharedState {
@@ -49,7 +53,8 @@ QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry en
 
 // "vellaro/main": "getState", "analysisSaved" (an entry's map form), "projectSelected" (a key).
 ChannelHandler mainHandler(AppState& state);
-// "vellaro/overlay": "stateSync" (an encoded state).
-ChannelHandler overlayHandler(AppState& state);
+// "vellaro/overlay": "stateSync" (an encoded state; with projects but no selection, the
+// first project is selected and reported back) and "takePrefill" (runs takePrefill).
+ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill = {});
 
 } // namespace windowIpc

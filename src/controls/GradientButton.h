@@ -16,6 +16,7 @@ public:
     bool isActive() const override;
 
     QString label() const { return m_label; }
+    QString hint() const { return m_hint; }
     // The button's own box inside the widget.
     QRectF buttonRect() const;
 

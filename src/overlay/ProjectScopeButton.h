@@ -40,6 +40,8 @@ public:
     PopupMenu* menu() const { return m_menu; }
 
     QSize sizeHint() const override { return QSize(32, 32); }
+    // A click always opens the menu; the button needs no action of its own.
+    bool isActive() const override { return isEnabled(); }
 
 protected:
     void activate() override;

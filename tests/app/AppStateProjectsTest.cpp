@@ -3,6 +3,7 @@
 #include "models/ProjectKey.h"
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
+#include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/SettingsService.h"
 
@@ -85,6 +86,74 @@ TEST_F(AppStateProjectsTest, OverlaySnapshotKeepsTheSelectionInsideTheWindow) {
     await(state().selectProject(projectKey::legacyKey(project)));
     EXPECT_EQ(reported, record.pathHash());
     EXPECT_EQ(state().selectedProjectHash(), record.pathHash());
+}
+
+TEST_F(AppStateProjectsTest, TheFirstLinkedProjectBecomesTheSelectionWhenNoneIs) {
+    // Nothing linked: nothing to select, nothing stored, nobody told.
+    await(state().selectFirstProjectWhenNoneSelected());
+    EXPECT_FALSE(settingsBox().get(QStringLiteral("selectedProjectHash")));
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(state().activeProjectPath(), "untitled");
+
+    // Two projects linked from outside (as `vellaro-cli projects link` does), none selected.
+    dir.write(QStringLiteral("blog/index.md"), "# Blog\n");
+    const QString blog = dir.file(QStringLiteral("blog"));
+    ProjectContextService& projects = state().services().projects;
+    await(projects.link(project, QStringLiteral("Unknown"), {}, false));
+    await(projects.link(blog, QStringLiteral("Unknown"), {}, false));
+    const ProjectContext first = state().linkedProjects().first();
+    const ProjectContext second = state().linkedProjects().last();
+
+    struct Case {
+        const char* name;
+        std::optional<QString> storedBefore;
+        QString selectedAfter;
+    };
+    const Case cases[] = {
+        {"none selected", std::nullopt, first.pathHash()},
+        {"a key no project has", QStringLiteral("gone"), first.pathHash()},
+        {"the second selected", second.pathHash(), second.pathHash()},
+        {"its legacy key", projectKey::legacyKey(second.projectPath()),
+         projectKey::legacyKey(second.projectPath())},
+    };
+    for (const Case& c : cases) {
+        if (c.storedBefore)
+            settingsBox().put(QStringLiteral("selectedProjectHash"), json::toStd(*c.storedBefore));
+        else
+            settingsBox().remove(QStringLiteral("selectedProjectHash"));
+        await(state().selectFirstProjectWhenNoneSelected());
+        EXPECT_EQ(settingsBox().get(QStringLiteral("selectedProjectHash")),
+                  Json(json::toStd(c.selectedAfter)))
+            << c.name;
+    }
+
+    // What the analysis reads is the chosen project, not "untitled".
+    settingsBox().remove(QStringLiteral("selectedProjectHash"));
+    await(state().selectFirstProjectWhenNoneSelected());
+    ASSERT_TRUE(state().selectedProject());
+    EXPECT_EQ(state().activeProjectPath(), first.projectPath());
+    ASSERT_TRUE(state().loadedProject());
+    EXPECT_FALSE(state().loadedProject()->fileNames.isEmpty());
+}
+
+TEST_F(AppStateProjectsTest, TheOverlayReportsTheFirstProjectItSelectsToTheMainWindow) {
+    const ProjectContext record = await(state().services().projects.link(project, "Unknown", {}));
+    QStringList reported;
+    state().onProjectSelected = [&](QString key) -> QCoro::Task<> {
+        reported << key;
+        co_return;
+    };
+    // A state from the main window with the project and no selection.
+    state().applyProjectsSnapshot({record}, std::nullopt);
+    await(state().selectFirstProjectWhenNoneSelected());
+    EXPECT_EQ(reported, QStringList{record.pathHash()});
+    EXPECT_EQ(state().selectedProjectHash(), record.pathHash());
+    EXPECT_EQ(state().activeProjectPath(), project);
+    // The overlay never writes the selection itself.
+    EXPECT_FALSE(settingsBox().get(QStringLiteral("selectedProjectHash")));
+    // Selected once: a second run leaves it be.
+    await(state().selectFirstProjectWhenNoneSelected());
+    EXPECT_EQ(reported.size(), 1);
 }
 
 TEST_F(AppStateProjectsTest, AttachedFilesAreRedactedAndCounted) {

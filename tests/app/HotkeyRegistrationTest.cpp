@@ -41,16 +41,18 @@ public:
     int unregisterCalls = 0;
 };
 
-class NoWindows : public MultiWindowService {
+// The overlay's window as a flag.
+class OneWindow : public MultiWindowService {
 public:
     QString currentArguments() const override { return QString(); }
     WindowHandle currentWindow() const override { return 1; }
     QCoro::Task<WindowHandle> createWindow(QString) override { co_return 2; }
-    void show(WindowHandle) override {}
-    void hide(WindowHandle) override {}
-    bool isVisible(WindowHandle) const override { return false; }
+    void show(WindowHandle) override { shown = true; }
+    void hide(WindowHandle) override { shown = false; }
+    bool isVisible(WindowHandle) const override { return shown; }
     ChannelRouter& channels() override { return router; }
     ChannelRouter router;
+    bool shown = false;
 };
 
 class HotkeyRegistrationTest : public testing::Test {
@@ -64,7 +66,7 @@ protected:
     Box handoff = store.box(QStringLiteral("overlay_handoff"));
     SettingsService settings{store.box(QStringLiteral("app_settings"))};
     TemplateBindingsService bindings{store.box(QStringLiteral("template_bindings"))};
-    NoWindows windows;
+    OneWindow windows;
     OverlayWindowManager overlay{windows, handoff, [] { return std::nullopt; },
                                  [] { return QString(); }};
     FakeHotkeys hotkeys;

@@ -1,6 +1,7 @@
 #include "app/OverlayWindowManager.h"
 #include "app/WindowArgs.h"
 #include "app/WindowIpc.h"
+#include "core/Async.h"
 #include "platform/ChannelRouter.h"
 
 #include "LogCapture.h"
@@ -16,21 +17,33 @@ using testing_support::waitUntil;
 
 namespace {
 
-// Windows that only record what is asked of them, over a real channel router.
+// Windows that only record what is asked of them, over a real channel router. With
+// `slowCreation` a new window takes a few event-loop turns to appear, as a new engine may.
 class RecordingWindows : public MultiWindowService {
 public:
     QString currentArguments() const override { return QString(); }
     WindowHandle currentWindow() const override { return 1; }
     QCoro::Task<WindowHandle> createWindow(QString arguments) override {
         created << arguments;
-        co_return WindowHandle(1 + created.size());
+        const auto handle = WindowHandle(1 + created.size());
+        if (slowCreation)
+            co_await async::sleep(std::chrono::milliseconds(30));
+        co_return handle;
     }
-    void show(WindowHandle w) override { visible.insert(w); }
-    void hide(WindowHandle w) override { visible.remove(w); }
+    void show(WindowHandle w) override {
+        visible.insert(w);
+        calls << QStringLiteral("show %1").arg(w);
+    }
+    void hide(WindowHandle w) override {
+        visible.remove(w);
+        calls << QStringLiteral("hide %1").arg(w);
+    }
     bool isVisible(WindowHandle w) const override { return visible.contains(w); }
     ChannelRouter& channels() override { return router; }
 
+    bool slowCreation = false;
     QStringList created;
+    QStringList calls;
     QSet<WindowHandle> visible;
     ChannelRouter router;
 };
@@ -82,7 +95,7 @@ TEST_F(OverlayWindowManagerTest, FirstToggleCreatesOnceShowsAndPushesTheState) {
     EXPECT_TRUE(
         waitUntil([&] { return log.contains("[overlay-manager] stateSync pushed to overlay"); }));
 
-    // Visible by the manager's flag: the next toggle hides and pushes nothing.
+    // Shown: the next toggle hides and pushes nothing.
     await(manager.toggle());
     EXPECT_FALSE(manager.overlayVisible());
     EXPECT_TRUE(windows.visible.isEmpty());
@@ -129,6 +142,80 @@ TEST_F(OverlayWindowManagerTest, PrefillIsWrittenForATemplateAndClearedByAPlainT
         [this] { return state; });
     await(anonymous.toggle());
     EXPECT_EQ(windows.created.last(), WindowArgs::encodeOverlay(std::nullopt));
+}
+
+TEST_F(OverlayWindowManagerTest, AfterTheOverlayHidItselfOneToggleShowsIt) {
+    installOverlayHandler();
+    await(manager.toggle());
+    ASSERT_TRUE(waitUntil([&] { return pushed.size() == 1; }));
+    const WindowHandle overlay = *manager.overlayController();
+
+    // Escape or a close button: the overlay hides its own window, telling no one.
+    windows.visible.remove(overlay);
+    EXPECT_FALSE(manager.overlayVisible());
+    await(manager.toggle());
+    EXPECT_TRUE(windows.visible.contains(overlay));
+    EXPECT_TRUE(manager.overlayVisible());
+    ASSERT_TRUE(waitUntil([&] { return pushed.size() == 2; }));
+
+    // Shown by someone else (the window system): the next toggle hides it.
+    windows.visible.remove(overlay);
+    windows.show(overlay);
+    await(manager.toggle());
+    EXPECT_FALSE(windows.visible.contains(overlay));
+    EXPECT_EQ(windows.calls, QStringList({"show 2", "show 2", "show 2", "hide 2"}));
+}
+
+TEST_F(OverlayWindowManagerTest, QuickTogglesTakeTurnsWhileTheWindowIsBeingCreated) {
+    installOverlayHandler();
+    windows.slowCreation = true;
+    // Three presses before the first has its window: show, hide, show; one window.
+    for (int i = 0; i < 3; ++i)
+        async::startDetached(manager.toggle(), "toggle");
+    ASSERT_TRUE(waitUntil([&] { return windows.calls.size() == 3; }));
+    EXPECT_EQ(windows.created.size(), 1);
+    EXPECT_EQ(windows.calls, QStringList({"show 2", "hide 2", "show 2"}));
+    EXPECT_TRUE(manager.overlayVisible());
+    // A fourth, awaited, hides; every show pushed the state once.
+    await(manager.toggle());
+    EXPECT_FALSE(manager.overlayVisible());
+    ASSERT_TRUE(waitUntil([&] { return pushed.size() == 2; }));
+    testing_support::drainEvents();
+    EXPECT_EQ(pushed.size(), 2);
+}
+
+TEST_F(OverlayWindowManagerTest, ATemplateShowTellsTheOverlayToTakeItsTextAfterTheState) {
+    installOverlayHandler();
+    struct Step {
+        const char* what;
+        std::optional<QString> prefill;
+        bool shows;
+        QStringList sent; // what reaches the overlay's handler
+    };
+    const QString t = QStringLiteral("Run a security check on this code");
+    const QString sync = QStringLiteral("stateSync ") + state;
+    const QString take = windowIpc::kTakePrefill + QLatin1Char(' ');
+    const Step steps[] = {
+        {"a template creates and shows", t, true, {sync, take}},
+        {"a template while shown hides", t, false, {}},
+        {"a template shows the existing overlay", t, true, {sync, take}},
+        {"a plain toggle hides", std::nullopt, false, {}},
+        {"a plain toggle shows, the composer left as it was", std::nullopt, true, {sync}},
+    };
+    for (const Step& step : steps) {
+        pushed.clear();
+        await(manager.toggle(step.prefill));
+        EXPECT_EQ(manager.overlayVisible(), step.shows) << step.what;
+        // The text waits in the hand-off box for the overlay to take it.
+        EXPECT_EQ(prefill(),
+                  step.prefill ? std::optional<Json>(json::toStd(*step.prefill)) : std::nullopt)
+            << step.what;
+        if (!step.sent.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return pushed.size() == step.sent.size(); })) << step.what;
+        }
+        testing_support::drainEvents();
+        EXPECT_EQ(pushed, step.sent) << step.what;
+    }
 }
 
 TEST_F(OverlayWindowManagerTest, AToggleStormEndsConsistentWithOneWindow) {

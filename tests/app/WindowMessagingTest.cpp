@@ -3,13 +3,18 @@
 #include "app/BoxNames.h"
 #include "app/OverlayWindowManager.h"
 #include "app/WindowIpc.h"
+#include "features/overlay/ComposerField.h"
 #include "features/overlay/PromptInput.h"
+#include "models/ProjectKey.h"
 #include "overlay/OverlayRoot.h"
 #include "overlay/OverlayWindowApp.h"
-#include "models/ProjectKey.h"
+#include "platform/SqliteBoxStore.h"
+#include "services/projects/ProjectContextService.h"
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
+
+#include <QTest>
 
 using testing_support::await;
 using testing_support::waitUntil;
@@ -81,6 +86,102 @@ TEST_F(WindowMessagingTest, ATemplateToggleStartsTheOverlayWithItsTextAndTheMain
     await(manager->toggle());
     EXPECT_TRUE(overlayEngine()->window()->isVisible());
     EXPECT_EQ(registry.count(), 2);
+}
+
+TEST_F(WindowMessagingTest, AfterTheOverlayHidItselfOneToggleShowsItAgain) {
+    await(manager->toggle());
+    ASSERT_TRUE(startedOverlay());
+    auto* app = qobject_cast<OverlayWindowApp*>(overlayEngine()->window()->root());
+    ASSERT_TRUE(app);
+    // Escape, as the user presses it in the composer.
+    QTest::keyClick(app->root()->composer()->field(), Qt::Key_Escape);
+    ASSERT_FALSE(overlayEngine()->window()->isVisible());
+    await(manager->toggle());
+    EXPECT_TRUE(overlayEngine()->window()->isVisible());
+    await(manager->toggle());
+    EXPECT_FALSE(overlayEngine()->window()->isVisible());
+}
+
+TEST_F(WindowMessagingTest, ATemplateShowFillsTheComposerOfARunningOverlayAndAPlainOneDoesNot) {
+    await(manager->toggle());
+    ASSERT_TRUE(startedOverlay());
+    auto* app = qobject_cast<OverlayWindowApp*>(overlayEngine()->window()->root());
+    ASSERT_TRUE(app);
+    app->root()->composer()->field()->replaceText(QStringLiteral("my own words"));
+    await(manager->toggle());
+    ASSERT_FALSE(overlayEngine()->window()->isVisible());
+
+    // A plain show: the composer keeps what the user wrote.
+    LogCapture log;
+    await(manager->toggle());
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains("[overlay-manager] stateSync pushed to overlay"); }));
+    testing_support::drainEvents();
+    EXPECT_EQ(app->root()->composer()->text(), "my own words");
+    await(manager->toggle());
+
+    // A template's show: its text arrives in the composer, taken from the box once.
+    const QString prompt = QStringLiteral("Run a security check on this code");
+    await(manager->toggle(prompt));
+    EXPECT_TRUE(overlayEngine()->window()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return app->root()->composer()->text() == prompt; }));
+    EXPECT_FALSE(main->platform().boxes->box(boxNames::overlayHandoff).get("prefill"));
+    EXPECT_TRUE(waitUntil([&] { return !overlayEngine()->services()->state().prefillPrompt(); }));
+}
+
+// Projects linked from outside before the start (`vellaro-cli projects link`), none selected.
+class LinkedProjectsMessagingTest : public WindowMessagingTest {
+protected:
+    void SetUp() override {
+        for (const char* name : {"commerce", "blog"})
+            paths << data.write(QStringLiteral("%1/package.json").arg(name), "{}")
+                         .section('/', 0, -2);
+        {
+            auto store = SqliteBoxStore::open(data.path());
+            ASSERT_TRUE(store) << store.error().toStdString();
+            ProjectContextService projects(store.value()->box(boxNames::projectContexts));
+            for (const QString& path : paths)
+                await(projects.link(path, QStringLiteral("Unknown"), {}, false));
+        }
+        WindowMessagingTest::SetUp();
+    }
+    QStringList paths;
+};
+
+TEST_F(LinkedProjectsMessagingTest, TheMainWindowsStartSelectsTheFirstProjectForBothWindows) {
+    const QList<ProjectContext> linked = mainState().linkedProjects();
+    ASSERT_EQ(linked.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return mainState().selectedProject().has_value(); }));
+    EXPECT_EQ(mainState().selectedProjectHash(), linked.first().pathHash());
+
+    await(manager->toggle());
+    AppState* overlay = startedOverlay();
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(overlay->selectedProject());
+    EXPECT_EQ(overlay->selectedProject()->projectPath(), linked.first().projectPath());
+    EXPECT_TRUE(
+        waitUntil([&] { return overlay->activeProjectPath() == linked.first().projectPath(); }));
+}
+
+TEST_F(LinkedProjectsMessagingTest, AStateWithoutASelectionMakesTheOverlaySelectAndReportIt) {
+    ASSERT_TRUE(waitUntil([&] { return mainState().selectedProject().has_value(); }));
+    await(manager->toggle());
+    AppState* overlay = startedOverlay();
+    ASSERT_TRUE(overlay);
+    // The selection is lost on the main side (say, the settings were reset meanwhile); the next
+    // push has projects and no selection.
+    main->platform()
+        .boxes->box(boxNames::appSettings)
+        .remove(QStringLiteral("selectedProjectHash"));
+    await(manager->toggle());
+    LogCapture log;
+    await(manager->toggle());
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains("[overlay-manager] stateSync pushed to overlay"); }));
+    const QString first = mainState().linkedProjects().first().pathHash();
+    EXPECT_EQ(overlay->selectedProjectHash(), first);
+    // Stored through the main window, as a selection made in the overlay is.
+    EXPECT_TRUE(waitUntil([&] { return mainState().selectedProjectHash() == first; }));
 }
 
 TEST_F(WindowMessagingTest, TheOverlaysSelectionAndSavedAnalysesReachTheMainWindow) {

@@ -2,6 +2,13 @@
 // global hotkey pressed with xdotool, a request typed, the result copied and the history read
 // back with vellaro-cli. Each step leaves a screenshot in <build>/screenshots/summon.
 
+#include "app/Navigation.h"
+#include "features/overlay/ComposerField.h"
+#include "features/overlay/PromptInput.h"
+#include "models/ProjectContext.h"
+#include "overlay/OverlayWindowApp.h"
+#include "overlay/PopupMenu.h"
+#include "overlay/ProjectScopeButton.h"
 #include "platform/SqliteBoxStore.h"
 
 #include "TestSupport.h"
@@ -9,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -121,10 +129,39 @@ protected:
         EXPECT_EQ(cli({"history", "--json"}, &out), 0);
         return QJsonDocument::fromJson(out.toUtf8()).array();
     }
-    // Settles for a moment and tells whether the overlay stayed as it was.
-    bool overlayStaysHidden() const {
-        return !waitUntil([&] { return overlayWindow().has_value(); },
-                          std::chrono::milliseconds(1200));
+    // The Vellaro output so far.
+    const QString& output() {
+        log += QString::fromLocal8Bit(vellaro.readAll());
+        return log;
+    }
+    // Top-left corner of a window on the screen.
+    QPoint position(const QString& window) const {
+        const QString shell = geometry(window);
+        auto field = [&](const char* name) {
+            const qsizetype at = shell.indexOf(QLatin1String(name));
+            return at < 0 ? -1 : shell.mid(at + qstrlen(name)).section('\n', 0, 0).toInt();
+        };
+        return QPoint(field("X="), field("Y="));
+    }
+    void clickAt(QPoint screen) {
+        ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                           QString::number(screen.x()), QString::number(screen.y()),
+                           QStringLiteral("click"), QStringLiteral("1")}));
+    }
+    // Every shown window of the Vellaro process (its windows, menus and tooltips).
+    QStringList shownWindows() const {
+        const auto ids = x.run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), QString::number(vellaro.processId())});
+        return ids ? ids->split('\n', Qt::SkipEmptyParts) : QStringList();
+    }
+    void bindSecurityTemplate() {
+        auto store = SqliteBoxStore::open(home.file(QStringLiteral("data")));
+        ASSERT_TRUE(store) << store.error().toStdString();
+        store.value()
+            ->box(QStringLiteral("template_bindings"))
+            .put(QStringLiteral("security"), "⌘⇧S");
     }
 
     XvfbServer x;
@@ -132,6 +169,36 @@ protected:
     QProcess vellaro;
     QString log;
 };
+
+// Where the composer of a 740 × 370 overlay puts its folder button, and where that button's
+// menu puts the row of the second project (from the button's centre); laid out by the same
+// widgets offscreen, with the same fonts.
+struct ComposerSpots {
+    QPoint field;
+    QPoint scopeButton;
+    QPoint secondProjectFromButton;
+};
+
+ComposerSpots composerSpots(const QList<ProjectContext>& projects, int fileCount) {
+    ProjectScopeButton::Inputs scopeInputs;
+    scopeInputs.linkedProjects = projects;
+    scopeInputs.selectedProject = projects.first();
+    auto* scope = new ProjectScopeButton(scopeInputs);
+    PromptInput::Inputs inputs;
+    inputs.fileCount = fileCount;
+    inputs.projectBrief = QStringLiteral("A project map");
+    PromptInput composer(inputs, scope, nullptr);
+    composer.resize(OverlayWindowApp::sizeFor(OverlayView::input));
+    composer.show();
+    testing_support::drainEvents();
+    const QPoint centre = scope->mapTo(&composer, scope->rect().center());
+    PopupMenu* menu = scope->openMenu();
+    const QRect row = menu->rowRect(1);
+    const QPoint onRow = menu->mapToGlobal(QPoint(row.left() + 48, row.center().y()));
+    const QPoint spots = onRow - scope->mapToGlobal(scope->rect().center());
+    menu->close();
+    return {composer.field()->mapTo(&composer, composer.field()->rect().center()), centre, spots};
+}
 
 TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     start();
@@ -168,13 +235,10 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     })) << (copied ? copied->toStdString() : std::string("(nothing)"));
     shot(QStringLiteral("4-copied"));
 
-    // Escape hides the overlay on its own; the next hotkey press hides the hidden window, and
-    // the one after shows the results again.
+    // Escape hides the overlay on its own; the next hotkey press shows the results again.
     press(QStringLiteral("Escape"));
     ASSERT_TRUE(until([&] { return !overlayWindow().has_value(); }));
     shot(QStringLiteral("5-hidden"));
-    press(QStringLiteral("super+shift+e"));
-    EXPECT_TRUE(overlayStaysHidden());
     press(QStringLiteral("super+shift+e"));
     ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }));
     EXPECT_TRUE(until([&] { return overlayHasHeight(720); }));
@@ -182,6 +246,114 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     // The cross-fades painted cleanly all along.
     log += QString::fromLocal8Bit(vellaro.readAll());
     EXPECT_FALSE(log.contains(QStringLiteral("QPainter::begin"))) << failure();
+}
+
+TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemplate) {
+    // Two projects linked from the command line; nothing selected yet.
+    for (const char* name : {"commerce", "blog"}) {
+        for (const char* file : {"package.json", "src/App.tsx", "src/components/Header.tsx"}) {
+            const QString path = home.file(QStringLiteral("code/%1/%2").arg(name, file));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("// %1 %2\n").arg(name, file).toUtf8());
+        }
+        ASSERT_EQ(cli({"projects", "link", home.file(QStringLiteral("code/") + name)}), 0);
+    }
+    QString listed;
+    ASSERT_EQ(cli({"projects", "list", "--json"}, &listed), 0);
+    const std::optional<Json> maps = json::parse(listed);
+    ASSERT_TRUE(maps && maps->is_array()) << listed.toStdString();
+    QList<ProjectContext> projects;
+    for (const Json& map : *maps) {
+        const auto p = ProjectContext::fromMap(map);
+        ASSERT_TRUE(p);
+        projects << *p;
+    }
+    ASSERT_EQ(projects.size(), 2);
+    const ProjectContext second = projects[1];
+    bindSecurityTemplate();
+    start();
+
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }))
+        << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
+    shot(QStringLiteral("9-two-projects-composer"));
+
+    // A click on the folder button opens the menu: one more window of the process.
+    const ComposerSpots spots = composerSpots(projects, 3);
+    const QPoint button = position(*overlayWindow()) + spots.scopeButton;
+    const int before = int(shownWindows().size());
+    clickAt(button);
+    const bool opened = until([&] { return shownWindows().size() > before; });
+    shot(QStringLiteral("10-folder-menu"));
+    ASSERT_TRUE(opened) << "the folder menu did not open; clicked at " << button.x() << ","
+                        << button.y() << " " << shownWindows().join(' ').toStdString();
+    shot(QStringLiteral("10-folder-menu"));
+    clickAt(button + spots.secondProjectFromButton);
+    ASSERT_TRUE(until([&] { return int(shownWindows().size()) == before; }))
+        << "the folder menu did not close";
+    // Back in the field, as a user clicks into it to type.
+    clickAt(position(*overlayWindow()) + spots.field);
+
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("make the header sticky on scroll")}));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); }))
+        << failure();
+    shot(QStringLiteral("11-second-project-results"));
+
+    // Filed under the project picked, naming its files; no "untitled" record anywhere.
+    QJsonArray entries = history();
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject entry = entries.first().toObject();
+    EXPECT_EQ(entry.value("projectPathHash").toString(), second.pathHash());
+    QStringList sample;
+    for (const QJsonValue& v : entry.value("trace").toObject().value("filesSample").toArray())
+        sample << v.toString();
+    sample.sort();
+    EXPECT_EQ(sample, QStringList({"package.json", "src/App.tsx", "src/components/Header.tsx"}));
+    EXPECT_EQ(entry.value("trace").toObject().value("projectName").toString(),
+              second.displayName());
+    ASSERT_EQ(cli({"projects", "list", "--json"}, &listed), 0);
+    EXPECT_FALSE(listed.contains(QStringLiteral("untitled"))) << listed.toStdString();
+
+    // Escape, then one press shows the overlay again; one more hides it.
+    press(QStringLiteral("Escape"));
+    ASSERT_TRUE(until([&] { return !overlayWindow().has_value(); }));
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }));
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return !overlayWindow().has_value(); }));
+
+    // Two quick presses: shown and hidden again, in that order, by the time both have run.
+    const int fired = int(output().count(QStringLiteral("analysis hotkey fired")));
+    const int pushes = int(output().count(QStringLiteral("stateSync pushed to overlay")));
+    ASSERT_TRUE(
+        x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+e"),
+                                          QStringLiteral("super+shift+e")}));
+    ASSERT_TRUE(until([&] {
+        return output().count(QStringLiteral("analysis hotkey fired")) >= fired + 2 &&
+               output().count(QStringLiteral("stateSync pushed to overlay")) > pushes;
+    })) << failure();
+    ASSERT_TRUE(until([&] { return !overlayWindow().has_value(); }))
+        << "the second quick press was lost";
+
+    // A template hotkey on the running overlay: the composer holds its prompt, ready to send.
+    press(QStringLiteral("super+shift+s"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
+    shot(QStringLiteral("12-template-on-running-overlay"));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); }))
+        << failure();
+    entries = history();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),
+              "Run a security check on this code");
+    EXPECT_EQ(entries.first().toObject().value("projectPathHash").toString(), second.pathHash());
 }
 
 TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {
@@ -201,8 +373,9 @@ TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {
     }
     // Every request arrives; an even number of toggles leaves the overlay hidden, in one
     // window, and the next toggle shows it.
-    QThread::msleep(1500);
-    ASSERT_EQ(vellaro.state(), QProcess::Running) << failure();
+    ASSERT_TRUE(until([&] { return log.count(QStringLiteral("toggle done:")) == 100; }))
+        << "toggles done: " << log.count(QStringLiteral("toggle done:")) << "\n"
+        << failure();
     EXPECT_FALSE(overlayWindow()) << "the overlay is still shown";
     const auto all = x.run(QStringLiteral("xdotool"),
                            {QStringLiteral("search"), QStringLiteral("--name"), kOverlay});
@@ -213,13 +386,7 @@ TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {
 }
 
 TEST_F(SummonTest, ATemplateHotkeyPressedFirstOpensTheComposerWithItsPrompt) {
-    {
-        auto store = SqliteBoxStore::open(home.file(QStringLiteral("data")));
-        ASSERT_TRUE(store) << store.error().toStdString();
-        store.value()
-            ->box(QStringLiteral("template_bindings"))
-            .put(QStringLiteral("security"), "⌘⇧S");
-    }
+    bindSecurityTemplate();
     start();
     EXPECT_TRUE(log.contains(QStringLiteral("[hotkey] 1 template hotkeys registered")));
     press(QStringLiteral("super+shift+s"));

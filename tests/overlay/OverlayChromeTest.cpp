@@ -165,6 +165,15 @@ TEST_F(OverlayChromeTest, ScopeButtonFallbackDisplayAndMenuRows) {
          {rows[1].value, QStringLiteral("__sync__"), QStringLiteral("__add__")})
         button.openMenu()->choose(value);
     EXPECT_EQ(calls, (QStringList{rows[1].value, "sync", "add"}));
+
+    // With the mouse: a click on the face opens the menu, a click on a row chooses it.
+    calls.clear();
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_TRUE(button.menu());
+    EXPECT_TRUE(button.menu()->isVisible());
+    QTest::mouseClick(button.menu(), Qt::LeftButton, {}, button.menu()->rowRect(1).center());
+    EXPECT_EQ(calls, QStringList{rows[1].value});
 }
 
 TEST_F(OverlayChromeTest, ShownProjectFallbackDoesNotSelect) {

@@ -1,4 +1,5 @@
 #include "FakeClipboard.h"
+#include "TestSupport.h"
 
 #include "controls/GradientButton.h"
 #include "features/overlay/AuditCard.h"
@@ -10,6 +11,7 @@
 #include "overlay/PaintedText.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -103,6 +105,46 @@ TEST(ResultsTest, CopyConfirmationsAndKeys) {
     gone->copyPrimary();
     gone.reset();
     waitMs(ResultsView::kCopiedMs + 50);
+}
+
+TEST(ResultsTest, KeyHintsNameThisPlatformsKeys) {
+    EXPECT_EQ(shortcutKeys::hint(shortcutKeys::copy), "Ctrl+C");
+    EXPECT_EQ(shortcutKeys::hint(shortcutKeys::edit), "Ctrl+E");
+    EXPECT_EQ(shortcutKeys::hint(shortcutKeys::send), "Ctrl+Return");
+
+    int copies = 0, edits = 0;
+    FakeClipboard clipboard;
+    ResultsView view(resultInputs(&copies, &edits), &clipboard);
+    EXPECT_EQ(view.copyButton()->hint(), "Ctrl+C");
+    view.copyPrimary();
+    EXPECT_EQ(view.copyButton()->hint(), "✓");
+    EXPECT_TRUE(testing_support::waitUntil([&] { return view.copyButton()->hint() == "Ctrl+C"; }));
+}
+
+TEST(ResultsTest, TheOverlaysKeysMatchControlOrMetaOnly) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QKeySequence keys;
+        bool matches;
+    };
+    const Case cases[] = {
+        {Qt::Key_C, Qt::ControlModifier, shortcutKeys::copy, true},
+        {Qt::Key_C, Qt::MetaModifier, shortcutKeys::copy, true},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, shortcutKeys::copy, true},
+        {Qt::Key_C, Qt::NoModifier, shortcutKeys::copy, false},
+        {Qt::Key_C, Qt::AltModifier, shortcutKeys::copy, false},
+        {Qt::Key_E, Qt::ControlModifier, shortcutKeys::copy, false},
+        {Qt::Key_E, Qt::ControlModifier, shortcutKeys::edit, true},
+        {Qt::Key_Return, Qt::ControlModifier, shortcutKeys::send, true},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, shortcutKeys::send, true},
+        {Qt::Key_Return, Qt::NoModifier, shortcutKeys::send, false},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(shortcutKeys::matches(&event, c.keys), c.matches)
+            << c.key << " " << c.modifiers.toInt() << " " << c.keys.toString().toStdString();
+    }
 }
 
 TEST(ResultsTest, ReadOnlyFormHasNoActionsButTheIconStillCopies) {

@@ -3,11 +3,13 @@
 #include "platform/LocalFileSystem.h"
 #include "security/SecretRedactor.h"
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -185,16 +187,27 @@ TEST(FileService, HostileTreeNeverFollowsOrOpensSpecialFiles) {
     EXPECT_FALSE(p.combinedText.contains(QStringLiteral("outside the tree")));
 }
 
-TEST(FileService, UnlistableDirectoryEmptiesTheWholeSnapshot) {
+TEST(FileService, AnUnlistableSubDirectoryIsSkippedAndTheRestIsRead) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
+    // As a container's database volume owned by another user leaves a project.
     TempDir dir;
     dir.write("src/ok.ts", "fine");
-    dir.write("locked/x.ts", "x");
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("locked")).constData(), 0), 0);
-    const LoadedProject p = load(dir.path());
-    ::chmod(QFile::encodeName(dir.file("locked")).constData(), 0700);
-    EXPECT_TRUE(p.fileNames.isEmpty());
+    dir.write("README.md", "# shop");
+    dir.write("db/data/x.ts", "x");
+    dir.write("db/init.ts", "create table");
+    const QString locked = dir.file("db/data");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    LoadedProject p;
+    {
+        LogCapture log;
+        p = load(dir.path());
+        EXPECT_EQ(log.count("[snapshot] skipped a directory that cannot be listed: " + locked), 1)
+            << log.lines().join('\n').toStdString();
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_EQ(sorted(p.fileNames), QStringList({"README.md", "db/init.ts", "src/ok.ts"}));
+    EXPECT_TRUE(p.combinedText.contains(QStringLiteral("create table")));
 }
 
 // A scripted tree: each directory lists exactly the entries given, in that order.
@@ -206,9 +219,10 @@ public:
         if (kind == DirEntry::Kind::directory)
             dirs.insert(dir + "/" + name, {});
     }
+    QSet<QString> unlistable;
     bool isDirectory(const QString& p) const override { return dirs.contains(p); }
     std::optional<QList<DirEntry>> list(const QString& d) const override {
-        if (!dirs.contains(d))
+        if (!dirs.contains(d) || unlistable.contains(d))
             return std::nullopt;
         return dirs.value(d);
     }
@@ -218,13 +232,38 @@ public:
     QString homeDirectory() const override { return {}; }
 };
 
-TEST(FileService, UnlistableDirectoryThroughAFakeListing) {
-    // The same rule without relying on permissions: a listing that fails part-way.
-    auto fs = std::make_shared<ScriptedFs>();
-    fs->dirs.insert("/p", {});
-    fs->add("/p", "a.ts", DirEntry::Kind::file);
-    fs->dirs["/p"].append({"/p/bad", "bad", DirEntry::Kind::directory});
-    EXPECT_TRUE(testing_support::await(FileService::loadProjectSnapshot("/p", {}, fs)).isEmpty());
+TEST(FileService, UnlistableDirectoriesThroughAFakeListing) {
+    // The same rule without relying on permissions: listings that fail at different depths.
+    struct Case {
+        const char* name;
+        QStringList unlistable;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"nothing fails", {}, {"a.ts", "lib/b.ts", "lib/deep/c.ts"}},
+        {"a leaf fails", {"/p/lib/deep"}, {"a.ts", "lib/b.ts"}},
+        {"a middle directory fails", {"/p/lib"}, {"a.ts"}},
+        {"the root fails", {"/p"}, {}},
+    };
+    for (const Case& c : cases) {
+        auto fs = std::make_shared<ScriptedFs>();
+        fs->dirs.insert("/p", {});
+        fs->add("/p", "lib", DirEntry::Kind::directory);
+        fs->add("/p", "a.ts", DirEntry::Kind::file);
+        fs->add("/p/lib", "deep", DirEntry::Kind::directory);
+        fs->add("/p/lib", "b.ts", DirEntry::Kind::file);
+        fs->add("/p/lib/deep", "c.ts", DirEntry::Kind::file);
+        fs->unlistable = QSet<QString>(c.unlistable.begin(), c.unlistable.end());
+        LogCapture log;
+        const LoadedProject p =
+            testing_support::await(FileService::loadProjectSnapshot("/p", {}, fs));
+        EXPECT_EQ(sorted(p.fileNames), c.files) << c.name;
+        // One line for the directory that failed, none for what lies below it.
+        const int skipped = int(log.lines().filter("cannot be listed").size());
+        EXPECT_EQ(skipped, c.unlistable.size()) << c.name;
+        for (const QString& d : c.unlistable)
+            EXPECT_TRUE(log.lines().filter("cannot be listed: " + d).size() == 1) << c.name;
+    }
 }
 
 TEST(FileService, SoftCapIsCheckedOnlyOnEnteringADirectory) {

@@ -65,6 +65,32 @@ TEST_F(ProjectContextServiceTest, LinkTwiceKeepsDatesCountAndOnboardingFlag) {
     EXPECT_EQ(service->get("/w/app"), again);
 }
 
+TEST_F(ProjectContextServiceTest, LinkingWithAnUnknownStackKeepsTheKnownOne) {
+    struct Case {
+        const char* before; // none: not linked yet
+        const char* linkedWith;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Next.js + Tailwind", "Unknown", "Next.js + Tailwind"}, // "Choose folder..." again
+        {"Next.js + Tailwind", "Flutter", "Flutter"},            // a detected stack replaces
+        {"Unknown", "Unknown", "Unknown"},
+        {"Unknown", "Vue", "Vue"},
+        {nullptr, "Unknown", "Unknown"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString path = QStringLiteral("/w/case%1").arg(i++);
+        if (c.before)
+            await(service->link(path, c.before, {"a.tsx"}, true));
+        const auto linked = await(service->link(path, c.linkedWith, {}, false));
+        EXPECT_EQ(linked.detectedStack(), c.after) << path.toStdString();
+        ASSERT_TRUE(service->get(path));
+        EXPECT_EQ(service->get(path)->detectedStack(), c.after) << path.toStdString();
+        EXPECT_EQ(linked.linkedAtOnboarding(), c.before != nullptr);
+    }
+}
+
 TEST_F(ProjectContextServiceTest, ObserveThenRecordAnalysis) {
     const auto observed = await(
         service->observe({{"package.json", R"({"react": "18"})"}, {"src/App.tsx", ""}}, "/w/new"));

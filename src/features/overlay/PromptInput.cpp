@@ -11,6 +11,7 @@
 #include "overlay/IconButton.h"
 #include "overlay/PaintedText.h"
 #include "overlay/ScopedKeyHandler.h"
+#include "overlay/ShortcutKeys.h"
 #include "overlay/WindowDragArea.h"
 #include "theme/AppTheme.h"
 #include "understanding/IntentPreChecker.h"
@@ -30,11 +31,6 @@ constexpr int kPadY = 16;
 
 const QString kEmptyMessage = QStringLiteral("Write what you want to change first.");
 const QString kVagueHint = QStringLiteral("Add a bit more detail.");
-
-bool isSendChord(const QKeyEvent* key) {
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    return enter && (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-}
 
 } // namespace
 
@@ -102,7 +98,7 @@ PromptInput::PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* wi
     connect(m_slide, &AnimatedValue::changed, this, &PromptInput::layoutCard);
 
     new ScopedKeyHandler(this, [this](QKeyEvent* key) {
-        if (!isSendChord(key))
+        if (!shortcutKeys::matches(key, shortcutKeys::send))
             return false;
         send();
         return true;

@@ -127,14 +127,11 @@ ResultsView::ResultsView(Inputs inputs, Clipboard* clipboard, QWidget* parent)
     }
 
     new ScopedKeyHandler(this, [this](QKeyEvent* key) {
-        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-        if (!command)
-            return false;
-        if (key->key() == Qt::Key_C) {
+        if (shortcutKeys::matches(key, shortcutKeys::copy)) {
             copyPrimary();
             return true;
         }
-        if (key->key() == Qt::Key_E) {
+        if (shortcutKeys::matches(key, shortcutKeys::edit)) {
             if (m_inputs.onEdit)
                 m_inputs.onEdit();
             return true;

@@ -4,6 +4,7 @@
 #include "models/ProjectAuditReport.h"
 #include "models/ResponseQualityReport.h"
 #include "models/VellaroResponse.h"
+#include "overlay/ShortcutKeys.h"
 #include "services/analysis/VerificationStatus.h"
 
 #include <QWidget>
@@ -41,7 +42,7 @@ public:
         VerificationStatus verificationStatus = VerificationStatus::skipped;
         bool readOnly = false;
         QString primaryLabel = QStringLiteral("Copy Prompt");
-        QString primaryHint = QStringLiteral("⌘C");
+        QString primaryHint = shortcutKeys::hint(shortcutKeys::copy);
     };
 
     // clipboard serves the prompt section's own copy icon; it may be null.

@@ -116,8 +116,10 @@ bool FileService::walkProject(const FileSystem& fs, const QString& directory, co
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QString name = baseName(path);
         if (entry.kind == DirEntry::Kind::directory) {
+            // One unreadable corner (a container's volume owned by another user) must not
+            // cost the rest of the project.
             if (!skipDir(name) && !walkProject(fs, entry.path, root, candidates, tokens, depth + 1))
-                return false;
+                VLOG("snapshot") << "skipped a directory that cannot be listed: " << entry.path;
         } else if (entry.kind == DirEntry::Kind::file && hasAcceptedSuffix(name)) {
             const QString relative =
                 path.startsWith(rootPrefix) ? path.mid(rootPrefix.size()) : baseName(path);
@@ -133,7 +135,7 @@ LoadedProject FileService::loadProjectSnapshotNow(const QString& projectPath, co
         return {};
     QList<CandidateFile> candidates;
     if (!walkProject(fs, projectPath, projectPath, candidates, queryTokens(query), 0)) {
-        VLOG("snapshot") << "a directory of the project could not be listed; snapshot left empty";
+        VLOG("snapshot") << "the project directory cannot be listed: " << projectPath;
         return {};
     }
     std::stable_sort(
@@ -168,10 +170,10 @@ namespace {
 // captures of a lambda built inside a coroutine body twice.
 QFuture<LoadedProject> startLoad(QString projectPath, QString query,
                                  std::shared_ptr<const FileSystem> fs) {
-    return QtConcurrent::run([projectPath = std::move(projectPath), query = std::move(query),
-                              fs = std::move(fs)] {
-        return FileService::loadProjectSnapshotNow(projectPath, query, *fs);
-    });
+    return QtConcurrent::run(
+        [projectPath = std::move(projectPath), query = std::move(query), fs = std::move(fs)] {
+            return FileService::loadProjectSnapshotNow(projectPath, query, *fs);
+        });
 }
 
 } // namespace

@@ -44,7 +44,8 @@ private:
         QString relativePath;
         int score = 0;
     };
-    // False when some directory could not be listed: the whole load is then dropped.
+    // A sub-directory that cannot be listed is left out, with one log line naming it; false
+    // only when the directory itself cannot be listed.
     static bool walkProject(const FileSystem& fs, const QString& directory, const QString& root,
                             QList<CandidateFile>& candidates, const QStringList& queryTokens,
                             int depth);

@@ -93,12 +93,15 @@ QCoro::Task<ProjectContext> ProjectContextService::link(QString projectPath, QSt
                                                         QStringList fileNames, bool atOnboarding) {
     const LocalDateTime now = m_clock.now();
     const auto existing = get(projectPath);
-    // Built from the stored record, so a count made meanwhile by another run stays.
+    // Built from the stored record, so a count made meanwhile by another run stays. Linking by
+    // hand detects nothing: "Unknown" never replaces a stack the record knows.
     co_return updateRecord(projectPath, existing, [&](std::optional<ProjectContext> current) {
-        return current ? current->copyWith(detectedStack, fileNames, std::nullopt,
+        const QString stack = current && detectedStack == QLatin1String("Unknown")
+                                  ? current->detectedStack()
+                                  : detectedStack;
+        return current ? current->copyWith(stack, fileNames, std::nullopt,
                                            current->linkedAtOnboarding() || atOnboarding)
-                       : ProjectContext(projectPath, detectedStack, fileNames, now, now, 0,
-                                        atOnboarding);
+                       : ProjectContext(projectPath, stack, fileNames, now, now, 0, atOnboarding);
     });
 }
 
