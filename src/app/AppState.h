@@ -39,6 +39,7 @@ class KnowledgeBaseService;
 class LocalSyncOutboxService;
 class ProfileService;
 class ProjectContextService;
+class ProjectDetectionService;
 class SettingsService;
 class VerificationService;
 struct AppConfig;
@@ -63,6 +64,7 @@ public:
         const KnowledgeBaseService& knowledge;
         std::shared_ptr<const FileSystem> fileSystem;
         const AppConfig& config;
+        const ProjectDetectionService& detection;
     };
 
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());
@@ -103,6 +105,9 @@ public:
     QCoro::Task<> normalizeSelectedProject();
     void applyProjectsSnapshot(QList<ProjectContext> projects, std::optional<QString> selectedHash);
     QCoro::Task<ProjectContext> linkProject(QString path);
+    // Links every project found on this machine (with its stack, as linked at onboarding),
+    // selects the first when none is selected, and returns how many were found.
+    QCoro::Task<int> syncDetectedProjects();
     void setFiles(FileTexts files, QString path);
 
     const std::optional<LoadedProject>& loadedProject() const { return m_loadedProject; }
@@ -171,6 +176,7 @@ private:
                                      const AnalysisPreferences& preferences,
                                      const ProjectContext& record) const;
     QCoro::Task<> enqueueSyncEvent(SyncEventType type, Json metadata);
+    static Json projectLinkedMetadata(const ProjectContext& record);
     void fail(const QString& message);
     void setProgress(int step, std::optional<QString> text);
 
