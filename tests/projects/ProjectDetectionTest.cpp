@@ -1,3 +1,4 @@
+#include "platform/ForwardingFileSystem.h"
 #include "platform/LocalFileSystem.h"
 #include "services/projects/ProjectDetectionService.h"
 
@@ -25,41 +26,36 @@ namespace {
 // The real disk with listings in name order, so that tests of "the first one wins" do not
 // depend on the order the file system happens to return. Optionally moves a test clock on
 // each session-log read and notes the threads it is called on.
-class SortedFileSystem final : public FileSystem {
+class SortedFileSystem final : public ForwardingFileSystem {
 public:
-    bool isDirectory(const QString& path) const override { return real().isDirectory(path); }
+    SortedFileSystem()
+        : ForwardingFileSystem(*LocalFileSystem::shared()) {}
+
     std::optional<QList<DirEntry>> list(const QString& directory) const override {
         note();
-        auto entries = real().list(directory);
+        if (directory == refused)
+            return std::nullopt;
+        auto entries = target().list(directory);
         if (entries)
             std::sort(entries->begin(), entries->end(),
                       [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
         return entries;
     }
-    std::optional<qint64> fileSize(const QString& path) const override {
-        return real().fileSize(path);
-    }
-    std::optional<QString> readText(const QString& path, qint64 maxBytes) const override {
-        return real().readText(path, maxBytes);
-    }
-    std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const override {
-        return real().readLines(path, maxBytes);
-    }
     std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
                                               qint64 maxLineBytes) const override {
         if (onSessionRead)
             onSessionRead();
-        return real().readFirstLines(path, maxLines, maxLineBytes);
+        return target().readFirstLines(path, maxLines, maxLineBytes);
     }
     QString homeDirectory() const override { return home; }
 
     QString home;
+    QString refused; // a directory whose listing is refused
     std::function<void()> onSessionRead;
     mutable std::mutex mutex;
     mutable QSet<QThread*> threads;
 
 private:
-    static const FileSystem& real() { return *LocalFileSystem::shared(); }
     void note() const {
         std::lock_guard lock(mutex);
         threads.insert(QThread::currentThread());
@@ -494,19 +490,55 @@ TEST_F(ProjectDetectionTest, HostileStorageFilesContributeNothing) {
     EXPECT_EQ(result.at(1).stack(), "Vanilla HTML/CSS/JS");
 }
 
-TEST_F(ProjectDetectionTest, AnUnreadableStorageDirectoryEndsOnlyItsReader) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+TEST_F(ProjectDetectionTest, ARefusedListingEndsOnlyItsReader) {
     const QString a = home.project("work/a");
     const QString b = home.project("work/b");
+    const QString c = home.project("work/c");
     home.claudeSession("-a", "a.jsonl", {GeneratedHome::cwdLine(a)});
-    const QString locked = home.dir(".claude/projects/-b");
     home.claudeSession("-b", "b.jsonl", {GeneratedHome::cwdLine(b)});
+    home.claudeSession("-c", "c.jsonl", {GeneratedHome::cwdLine(c)});
     home.codexProcesses({b});
-    ::chmod(QFile::encodeName(locked).constData(), 0);
-    const auto result = detectFound();
-    ::chmod(QFile::encodeName(locked).constData(), 0700);
-    EXPECT_EQ(result, (QList<QPair<QString, QString>>{{b, "Codex"}, {a, "Claude Code"}}));
+    fs.refused = home.at(".claude/projects/-b");
+    EXPECT_EQ(detectFound(), (QList<QPair<QString, QString>>{{b, "Codex"}, {a, "Claude Code"}}));
+    // In a folder scan a refused directory is only passed over.
+    home.project("Desktop/first", {".claude/"});
+    const QString last = home.project("Desktop/last", {".claude/"});
+    fs.refused = home.at("Desktop/first");
+    const auto scanned = Service::scanForClaudeProjects(fs, {home.at("Desktop")}, 3s, now);
+    EXPECT_EQ(found(scanned), (QList<QPair<QString, QString>>{{last, "Claude Code"}}));
+}
+
+TEST(SessionLineReader, ReadsOnlyTheLinesItNeedsAsStrictUtf8) {
+    testing_support::TempDir dir;
+    const LocalFileSystem fs;
+    struct Case {
+        const char* what;
+        QByteArray content;
+        int maxLines;
+        qint64 maxLineBytes;
+        QStringList lines;
+    };
+    const QList<Case> cases{
+        {"plain", "a\nb\nc\n", 12, 100, {"a", "b", "c"}},
+        {"no final newline", "a\nb", 12, 100, {"a", "b"}},
+        {"crlf", "a\r\nb\r\n", 12, 100, {"a", "b"}},
+        {"first lines only", "1\n2\n3\n4\n", 2, 100, {"1", "2"}},
+        {"empty lines count", "\n\nx\n", 2, 100, {"", ""}},
+        {"a long line ends it", "ok\n" + QByteArray(200, 'x') + "\nlater\n", 12, 100, {"ok"}},
+        {"a long last line", "ok\n" + QByteArray(200, 'x'), 12, 100, {"ok"}},
+        {"bad utf-8 ends it", "ok\n\xff\xfe\nlater\n", 12, 100, {"ok"}},
+        {"utf-8 kept", "caf\xc3\xa9\n", 12, 100, {QStringLiteral("café")}},
+        {"empty file", "", 12, 100, {}},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.write(QString::fromLatin1(c.what), c.content);
+        EXPECT_EQ(fs.readFirstLines(path, c.maxLines, c.maxLineBytes), c.lines) << c.what;
+    }
+    EXPECT_FALSE(fs.readFirstLines(dir.file("missing"), 12, 100));
+    ASSERT_EQ(makeFifo(dir.file("fifo")), 0);
+    EXPECT_FALSE(fs.readFirstLines(dir.file("fifo"), 12, 100));
+    ASSERT_EQ(makeLink(dir.file("plain"), dir.file("link")), 0);
+    EXPECT_FALSE(fs.readFirstLines(dir.file("link"), 12, 100)) << "links are not followed";
 }
 
 // ---- Off the window's thread

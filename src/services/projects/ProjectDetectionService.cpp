@@ -1,9 +1,11 @@
 #include "services/projects/ProjectDetectionService.h"
 
+#include "platform/ForwardingFileSystem.h"
 #include "platform/LocalFileSystem.h"
 #include "services/projects/StackDetector.h"
 
 #include <QCoroFuture>
+#include <QHash>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -127,6 +129,24 @@ QString lastSegment(const QString& path) {
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// One discovery's view of the disk: each directory is listed once, however many of the steps
+// look at it (both folder scans walk the same roots, and stack detection lists the folders the
+// readers already looked into).
+class ListingCache final : public ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+
+    std::optional<QList<DirEntry>> list(const QString& directory) const override {
+        auto it = m_listings.find(directory);
+        if (it == m_listings.end())
+            it = m_listings.insert(directory, target().list(directory));
+        return *it;
+    }
+
+private:
+    mutable QHash<QString, std::optional<QList<DirEntry>>> m_listings;
+};
+
 // Started outside the coroutine: this compiler destroys the captures of a lambda built inside a
 // coroutine body twice.
 QFuture<QList<DetectedProject>> startDetection(std::shared_ptr<const FileSystem> fs, QString home,
@@ -175,9 +195,10 @@ QStringList ProjectDetectionService::codexScanRoots() {
            kLinuxCodeFolders;
 }
 
-QList<DetectedProject> ProjectDetectionService::detectAllNow(const FileSystem& fs,
+QList<DetectedProject> ProjectDetectionService::detectAllNow(const FileSystem& disk,
                                                              const QString& home, const Now& now) {
     const Clock::time_point deadline = now() + kBudget;
+    const ListingCache fs(disk);
     QList<DetectedProject> all;
     for (const EditorStorage& storage : editorStorages())
         all += fromWorkspaceStorage(fs, under(home, storage.relativePath), storage.label);
