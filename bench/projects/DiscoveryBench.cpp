@@ -5,7 +5,8 @@
 // detect_all_now: the whole discovery on one thread (the typical time).
 // folder_scans: the two folder scans alone, against their shared 3-second budget.
 // detect_all_async: discovery as the window runs it, with the longest gap between two turns of
-// the window's event loop while it runs (longest_stall_ms).
+// the window's event loop while it runs (longest_stall_ms) and how many of its turns came more
+// than 16 ms apart (turns_over_16ms).
 
 #include "core/Async.h"
 #include "platform/LocalFileSystem.h"
@@ -79,12 +80,17 @@ void BM_DetectAllAsync(benchmark::State& state) {
     qputenv("HOME", realisticHome().path().toLocal8Bit());
     const Service service(fs);
     double longestStallMs = 0;
+    int turns = 0;
+    int over16 = 0;
     for (auto _ : state) {
         QElapsedTimer sinceTurn;
         QTimer beat;
         beat.setInterval(1);
         QObject::connect(&beat, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTurn.nsecsElapsed() / 1e6);
+            const double gapMs = sinceTurn.nsecsElapsed() / 1e6;
+            longestStallMs = std::max(longestStallMs, gapMs);
+            ++turns;
+            over16 += gapMs > 16;
             sinceTurn.restart();
         });
         sinceTurn.start();
@@ -94,6 +100,8 @@ void BM_DetectAllAsync(benchmark::State& state) {
         benchmark::DoNotOptimize(projects);
     }
     state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["turns"] = turns;
+    state.counters["turns_over_16ms"] = over16;
 }
 BENCHMARK(BM_DetectAllAsync)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

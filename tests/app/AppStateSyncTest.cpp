@@ -48,7 +48,7 @@ TEST_F(AppStateSyncTest, NothingFoundLinksAndSelectsNothingButStillNotifies) {
     EXPECT_TRUE(state().linkedProjects().isEmpty());
     EXPECT_FALSE(state().selectedProjectHash());
     EXPECT_TRUE(events().isEmpty());
-    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(notifications, 2) << "its own, then the sync status refresh's";
     EXPECT_FALSE(state().backendSync().displayText().isEmpty());
 }
 
@@ -82,7 +82,7 @@ TEST_F(AppStateSyncTest, FoundProjectsAreLinkedWithTheirStackAndTheFirstIsSelect
     }
     sources.sort();
     EXPECT_EQ(sources, QStringList({"Claude Code", "Cursor"}));
-    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(notifications, 2) << "its own, then the sync status refresh's";
 }
 
 TEST_F(AppStateSyncTest, AnExistingSelectionIsKeptAndRecordsAreRefreshedNotDuplicated) {

@@ -122,7 +122,7 @@ TEST_F(ProjectLinkingScreenTest, WhileScanningTheSpinnerAndTheSkipButtonShow) {
     EXPECT_TRUE(visibleTexts().contains(ProjectLinkingScreen::kScanning));
     EXPECT_FALSE(visibleTexts().contains(ProjectLinkingScreen::kEmptyTitle));
     EXPECT_EQ(primary().label(), "Skip for now");
-    pending.addResult({});
+    pending.addResult(QList<DetectedProject>());
     pending.finish();
     EXPECT_TRUE(waitUntil([&] { return !screen->scanning(); }));
     EXPECT_FALSE(visibleTexts().contains(ProjectLinkingScreen::kScanning));

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         pending.start();
         Linking l([&] { return linkingTest::later(pending.future()); });
         save(*l.screen, QStringLiteral("linking-scanning"));
-        pending.addResult({});
+        pending.addResult(QList<DetectedProject>());
         pending.finish();
         pump(30);
     }
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         never.start();
         Linking l([&] { return linkingTest::later(never.future()); }, 20ms);
         save(*l.screen, QStringLiteral("linking-empty-scan-too-slow"));
-        never.addResult({});
+        never.addResult(QList<DetectedProject>());
         never.finish();
         pump(30);
     }

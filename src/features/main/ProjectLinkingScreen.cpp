@@ -139,6 +139,7 @@ ProjectLinkingScreen::ProjectLinkingScreen(Inputs inputs, QWidget* parent)
     m_rowsLayout->setSpacing(8);
     m_rowsLayout->addStretch(1);
     m_list->setWidget(rowsHost);
+    rowsHost->setAutoFillBackground(false); // setWidget turned it on
     layout->addWidget(m_list, 1);
     // Takes the room the list would take while there is none.
     m_filler = new QWidget(column);
@@ -157,7 +158,12 @@ ProjectLinkingScreen::ProjectLinkingScreen(Inputs inputs, QWidget* parent)
     m_primary = new GradientButton(
         QString(), [this] { async::startDetached(linkAndContinue(), "link projects"); }, {}, true,
         48, column);
-    bottom->addWidget(m_browse, 0, Qt::AlignVCenter);
+    // Level with the primary button's own box, inside the room it keeps for its glow.
+    const QMargins glow = m_primary->contentsMargins();
+    auto* browseBox = new QVBoxLayout();
+    browseBox->setContentsMargins(0, glow.top(), 0, glow.bottom());
+    browseBox->addWidget(m_browse);
+    bottom->addLayout(browseBox);
     bottom->addStretch(1);
     bottom->addWidget(m_primary, 0, Qt::AlignVCenter);
     layout->addLayout(bottom);
@@ -182,7 +188,6 @@ QWidget* ProjectLinkingScreen::buildEmptyCard() {
     layout->addSpacing(8);
     m_emptyMessage = new PaintedText(
         kEmptyHint, theme.ui(13, {.color = pal.secondaryText, .height = 1.45}), 0, card);
-    m_emptyMessage->setMaximumWidth(440);
     layout->addWidget(m_emptyMessage, 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     auto* browse = new GhostButton(
@@ -239,6 +244,11 @@ void ProjectLinkingScreen::showEvent(QShowEvent* event) {
     refresh();
 }
 
+void ProjectLinkingScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_spin->stop();
+}
+
 QCoro::Task<> ProjectLinkingScreen::scan() {
     QPointer<ProjectLinkingScreen> self(this);
     std::optional<QList<DetectedProject>> found;
@@ -271,8 +281,9 @@ QCoro::Task<> ProjectLinkingScreen::browse() {
         stack = StackDetector::detectFolder(*m_inputs.fileSystem, *folder);
     } catch (...) {
     }
-    const bool listed = std::any_of(m_projects.begin(), m_projects.end(),
-                                    [&](const DetectedProject& p) { return p.path() == *folder; });
+    bool listed = false;
+    for (const DetectedProject& p : m_projects)
+        listed = listed || p.path() == *folder;
     if (!listed) {
         m_projects.prepend(DetectedProject(*folder, QStringLiteral("Manual"), stack));
         rebuildRows();
@@ -346,6 +357,9 @@ void ProjectLinkingScreen::refresh() {
 
     m_emptyCard->setVisible(!m_scanning && empty);
     m_emptyMessage->setText(m_scanMessage.value_or(kEmptyHint));
+    // Centred in the card, wrapped when longer than a comfortable line.
+    const int messageWidth = qMin(m_emptyMessage->sizeHint().width(), 480);
+    m_emptyMessage->setFixedSize(messageWidth, m_emptyMessage->heightForWidth(messageWidth));
     m_list->setVisible(!m_scanning && !empty);
     m_filler->setVisible(m_scanning || empty);
     for (ProjectLinkRow* row : m_rows) {
