@@ -232,7 +232,10 @@ TEST_F(ProjectLinkingScreenTest, BrowsedFoldersComeFirstAsManualAndStaySelected)
     picker.folder = site;
     await(s.browse());
     await(s.browse());
-    ASSERT_EQ(s.projects().size(), 4);
+    QStringList listed;
+    for (const DetectedProject& p : s.projects())
+        listed << p.path() + " (" + p.source() + ")";
+    ASSERT_EQ(s.projects().size(), 4) << listed.join(", ").toStdString();
     EXPECT_EQ(s.projects().first(), DetectedProject(site, "Manual", "Vue"));
     EXPECT_EQ(s.rows().first()->project().path(), site);
     EXPECT_TRUE(s.rows().first()->isSelected());

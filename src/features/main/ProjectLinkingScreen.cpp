@@ -273,22 +273,25 @@ QCoro::Task<> ProjectLinkingScreen::scan() {
 
 QCoro::Task<> ProjectLinkingScreen::browse() {
     QPointer<ProjectLinkingScreen> self(this);
-    const std::optional<QString> folder = co_await m_inputs.folderChooser.pickFolder();
-    if (!self || !folder)
-        co_return;
+    std::optional<QString> folder = co_await m_inputs.folderChooser.pickFolder();
+    if (self && folder)
+        addBrowsedFolder(*folder);
+}
+
+void ProjectLinkingScreen::addBrowsedFolder(const QString& folder) {
     QString stack = QStringLiteral("Unknown");
     try {
-        stack = StackDetector::detectFolder(*m_inputs.fileSystem, *folder);
+        stack = StackDetector::detectFolder(*m_inputs.fileSystem, folder);
     } catch (...) {
     }
     bool listed = false;
     for (const DetectedProject& p : m_projects)
-        listed = listed || p.path() == *folder;
+        listed = listed || p.path() == folder;
     if (!listed) {
-        m_projects.prepend(DetectedProject(*folder, QStringLiteral("Manual"), stack));
+        m_projects.prepend(DetectedProject(folder, QStringLiteral("Manual"), stack));
         rebuildRows();
     }
-    m_selected.insert(*folder);
+    m_selected.insert(folder);
     refresh();
 }
 

@@ -89,6 +89,7 @@ protected:
 
 private:
     QCoro::Task<> scan();
+    void addBrowsedFolder(const QString& folder);
     QWidget* buildEmptyCard();
     void rebuildRows();
     void refresh();
