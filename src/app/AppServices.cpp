@@ -15,6 +15,7 @@
 #include "services/analysis/MockPromptModel.h"
 #include "services/analysis/VerificationService.h"
 #include "services/projects/ProjectContextService.h"
+#include "services/projects/ProjectDetectionService.h"
 #include "services/stores/FavoritesService.h"
 #include "services/stores/HealthCheckService.h"
 #include "services/stores/HistoryService.h"
@@ -74,6 +75,7 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     // 6. The store services.
     s->m_profile = std::make_unique<ProfileService>(box(boxNames::userProfile));
     s->m_projects = std::make_unique<ProjectContextService>(box(boxNames::projectContexts));
+    s->m_detection = std::make_unique<ProjectDetectionService>(platform.fileSystem);
     s->m_history = std::make_unique<HistoryService>(HiveHistoryStore(box(boxNames::promptHistory)));
     s->m_settings = std::make_unique<SettingsService>(box(boxNames::appSettings));
     s->m_outbox = std::make_unique<LocalSyncOutboxService>(box(boxNames::syncOutbox));
@@ -93,10 +95,10 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         std::make_unique<TemplateBindingsService>(box(boxNames::templateBindings));
 
     // 10. The window's state.
-    s->m_state = std::make_unique<AppState>(
-        AppState::Services{*s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini,
-                           *s->m_verification, *s->m_health, *s->m_outbox, *s->m_settings,
-                           *s->m_favorites, *s->m_knowledge, platform.fileSystem, platform.config});
+    s->m_state = std::make_unique<AppState>(AppState::Services{
+        *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini, *s->m_verification,
+        *s->m_health, *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge,
+        platform.fileSystem, platform.config, *s->m_detection});
     co_return s;
 }
 

@@ -19,6 +19,7 @@ class LocalSyncOutboxService;
 class NotificationsService;
 class ProfileService;
 class ProjectContextService;
+class ProjectDetectionService;
 class SettingsService;
 class TemplateBindingsService;
 class VerificationService;
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<NotificationsService> m_notifications;
     std::unique_ptr<ProfileService> m_profile;
     std::unique_ptr<ProjectContextService> m_projects;
+    std::unique_ptr<ProjectDetectionService> m_detection;
     std::unique_ptr<HistoryService> m_history;
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<LocalSyncOutboxService> m_outbox;

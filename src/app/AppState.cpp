@@ -7,6 +7,7 @@
 #include "services/analysis/GeminiService.h"
 #include "services/projects/FileService.h"
 #include "services/projects/ProjectContextService.h"
+#include "services/projects/ProjectDetectionService.h"
 #include "services/projects/ProjectIntelligenceService.h"
 #include "services/stores/HealthCheckService.h"
 #include "services/stores/HistoryService.h"
@@ -180,14 +181,40 @@ QCoro::Task<ProjectContext> AppState::linkProject(QString path) {
     }
     const ProjectContext record = *linked;
     // Built before the await: GCC 12 miscompiles a braced JSON temporary inside co_await.
-    Json metadata = Json::object();
-    metadata["projectPathHash"] = json::toStd(record.pathHash());
-    metadata["detectedStack"] = json::toStd(record.detectedStack());
-    metadata["linkedAtOnboarding"] = record.linkedAtOnboarding();
+    Json metadata = projectLinkedMetadata(record);
     co_await enqueueSyncEvent(SyncEventType::projectLinked, std::move(metadata));
     co_await selectProject(record.pathHash());
     co_await refreshBackendSync();
     co_return record;
+}
+
+QCoro::Task<int> AppState::syncDetectedProjects() {
+    const QList<DetectedProject> found = co_await m_services.detection.detectAll();
+    std::optional<ProjectContext> first;
+    for (const DetectedProject& project : found) {
+        const ProjectContext record =
+            co_await m_services.projects.link(project.path(), project.stack(), {}, true);
+        Json metadata = projectLinkedMetadata(record);
+        metadata["source"] = json::toStd(project.source());
+        co_await enqueueSyncEvent(SyncEventType::projectLinked, std::move(metadata));
+        if (!first)
+            first = record;
+    }
+    if (!selectedProjectHash() && first) {
+        co_await m_services.settings.setSelectedProjectHash(first->pathHash());
+        co_await loadProjectSnapshot(*first);
+    }
+    notify();
+    co_await refreshBackendSync();
+    co_return int(found.size());
+}
+
+Json AppState::projectLinkedMetadata(const ProjectContext& record) {
+    Json metadata = Json::object();
+    metadata["projectPathHash"] = json::toStd(record.pathHash());
+    metadata["detectedStack"] = json::toStd(record.detectedStack());
+    metadata["linkedAtOnboarding"] = record.linkedAtOnboarding();
+    return metadata;
 }
 
 void AppState::setFiles(FileTexts files, QString path) {

@@ -40,6 +40,7 @@ class KnowledgeBaseService;
 class LocalSyncOutboxService;
 class ProfileService;
 class ProjectContextService;
+class ProjectDetectionService;
 class SettingsService;
 class VerificationService;
 struct AppConfig;
@@ -64,6 +65,7 @@ public:
         const KnowledgeBaseService& knowledge;
         std::shared_ptr<const FileSystem> fileSystem;
         const AppConfig& config;
+        const ProjectDetectionService& detection;
     };
 
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());
@@ -109,6 +111,9 @@ public:
     QCoro::Task<> selectFirstProjectWhenNoneSelected();
     void applyProjectsSnapshot(QList<ProjectContext> projects, std::optional<QString> selectedHash);
     QCoro::Task<ProjectContext> linkProject(QString path);
+    // Links every project found on this machine (with its stack, as linked at onboarding),
+    // selects the first when none is selected, and returns how many were found.
+    QCoro::Task<int> syncDetectedProjects();
     void setFiles(FileTexts files, QString path);
 
     const std::optional<LoadedProject>& loadedProject() const { return m_loadedProject; }
@@ -201,6 +206,7 @@ private:
                                      const AnalysisPreferences& preferences,
                                      const ProjectContext& record) const;
     QCoro::Task<> enqueueSyncEvent(SyncEventType type, Json metadata);
+    static Json projectLinkedMetadata(const ProjectContext& record);
     void fail(const QString& message);
     void setProgress(int step, std::optional<QString> text);
 

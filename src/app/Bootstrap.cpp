@@ -11,11 +11,14 @@
 #include "app/WindowIpc.h"
 #include "core/Async.h"
 #include "core/Log.h"
+#include "features/main/ProjectLinkingScreen.h"
 #include "overlay/OverlayWindowApp.h"
 #include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
 #include "platform/WindowManager.h"
+#include "services/projects/ProjectDetectionService.h"
+#include "services/stores/SettingsService.h"
 
 #include <QPointer>
 
@@ -109,6 +112,30 @@ void installOverlayHandler(Engine& engine, AppState& state) {
         windowIpc::overlayHandler(state, [&engine, &state] { takePrefill(engine, state); }));
 }
 
+QCoro::Task<> completeLinking(SettingsService& settings, QPointer<MainWindowApp> root) {
+    co_await settings.setLinkingComplete();
+    if (root)
+        root->setStageScreen(nullptr);
+}
+
+// Until the main flow has its stages, the linking screen greets a user who has linked nothing
+// and never finished linking.
+void showLinkingIfNeeded(Engine& engine, AppState& state, MainWindowApp& root) {
+    SettingsService& settings = engine.services()->settings();
+    if (!state.linkedProjects().isEmpty() || settings.linkingComplete())
+        return;
+    Platform& p = engine.platform();
+    if (!p.filePicker)
+        p.filePicker = std::make_unique<QtFilePicker>(engine.window());
+    const ProjectDetectionService& detection = state.services().detection;
+    root.setStageScreen(new ProjectLinkingScreen(ProjectLinkingScreen::Inputs{
+        state.services().projects, [&detection] { return detection.detectAll(); }, *p.filePicker,
+        state.services().fileSystem,
+        [&settings, root = QPointer<MainWindowApp>(&root)] {
+            return completeLinking(settings, root);
+        }}));
+}
+
 } // namespace
 
 WindowOptions mainWindowOptions() {
@@ -159,7 +186,9 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     installMainHandlers(engine, state, *overlay);
     co_await registerHotkeys(engine, state, *overlay);
 
-    engine.window()->setRoot(new MainWindowApp(state, mainWindowActions(engine, state, *overlay)));
+    auto* root = new MainWindowApp(state, mainWindowActions(engine, state, *overlay));
+    showLinkingIfNeeded(engine, state, *root);
+    engine.window()->setRoot(root);
 }
 
 QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {

@@ -14,6 +14,23 @@ MainWindowApp::MainWindowApp(AppState& state, Actions actions, QWidget* parent)
     m_state.addObserver([this] { update(); }, this);
 }
 
+void MainWindowApp::setStageScreen(QWidget* screen) {
+    if (m_stage)
+        m_stage->deleteLater();
+    m_stage = screen;
+    if (m_stage) {
+        m_stage->setParent(this);
+        m_stage->setGeometry(rect());
+        m_stage->show();
+    }
+    update();
+}
+
+void MainWindowApp::resizeEvent(QResizeEvent*) {
+    if (m_stage)
+        m_stage->setGeometry(rect());
+}
+
 void MainWindowApp::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgba(0xFF221327));

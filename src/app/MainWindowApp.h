@@ -21,10 +21,17 @@ public:
 
     const Actions& actions() const { return m_actions; }
 
+    // Shows a stage screen over the whole window (taking ownership), or, with none, the
+    // window's own face again. The screen shown before is deleted.
+    void setStageScreen(QWidget* screen);
+    QWidget* stageScreen() const { return m_stage; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     AppState& m_state;
     Actions m_actions;
+    QWidget* m_stage = nullptr;
 };

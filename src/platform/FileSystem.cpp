@@ -1,1 +1,9 @@
 #include "platform/FileSystem.h"
+
+std::optional<QStringList> FileSystem::readFirstLines(const QString& path, int maxLines,
+                                                      qint64 maxLineBytes) const {
+    auto lines = readLines(path, qint64(maxLines) * (maxLineBytes + 1));
+    if (lines && lines->size() > maxLines)
+        lines->resize(maxLines);
+    return lines;
+}

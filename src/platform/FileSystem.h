@@ -31,5 +31,10 @@ public:
     virtual std::optional<QString> readText(const QString& path, qint64 maxBytes) const = 0;
     // The lines of a text file, malformed bytes replaced; none when it cannot be read.
     virtual std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const = 0;
+    // The first lines of a regular file as strict UTF-8, read no further than they need: at most
+    // maxLines lines of at most maxLineBytes each. A longer line, a decoding or a read failure
+    // ends the reading and keeps the lines before it; none when the file cannot be opened.
+    virtual std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
+                                                      qint64 maxLineBytes) const;
     virtual QString homeDirectory() const = 0;
 };

@@ -24,15 +24,27 @@ DirEntry::Kind kindOf(const struct stat& st) {
     return DirEntry::Kind::other;
 }
 
-// Reads a regular file of at most maxBytes; none otherwise. O_NOFOLLOW and O_NONBLOCK keep a
+// Opens a regular file for reading; -1 for anything else. O_NOFOLLOW and O_NONBLOCK keep a
 // link or a FIFO swapped in after the listing from being followed or hanging the read.
-std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes) {
+int openRegular(const QString& path, struct stat& st) {
     const int fd =
         ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads a regular file of at most maxBytes; none otherwise.
+std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+    const int fd = openRegular(path, st);
+    if (fd < 0)
+        return std::nullopt;
+    if (st.st_size > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -131,6 +143,53 @@ std::optional<QStringList> LocalFileSystem::readLines(const QString& path, qint6
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    return lines;
+}
+
+std::optional<QStringList> LocalFileSystem::readFirstLines(const QString& path, int maxLines,
+                                                           qint64 maxLineBytes) const {
+    struct stat st {};
+    const int fd = openRegular(path, st);
+    if (fd < 0)
+        return std::nullopt;
+    QStringList lines;
+    QByteArray pending;
+    // False ends the reading: the line is too long or not UTF-8.
+    const auto take = [&](QByteArray line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(line);
+        if (decoder.hasError())
+            return false;
+        lines.append(std::move(text));
+        return true;
+    };
+    char chunk[64 * 1024];
+    bool open = true;
+    while (open && lines.size() < maxLines) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) {
+            // End of file (or a failure): what is pending is the last line.
+            if (n == 0 && !pending.isEmpty() && pending.size() <= maxLineBytes)
+                take(pending);
+            break;
+        }
+        pending.append(chunk, n);
+        qsizetype start = 0;
+        for (qsizetype nl = pending.indexOf('\n'); nl >= 0 && lines.size() < maxLines;
+             nl = pending.indexOf('\n', start)) {
+            if (nl - start > maxLineBytes || !take(pending.mid(start, nl - start))) {
+                open = false;
+                break;
+            }
+            start = nl + 1;
+        }
+        pending.remove(0, start);
+        if (pending.size() > maxLineBytes)
+            open = false;
+    }
+    ::close(fd);
     return lines;
 }
 

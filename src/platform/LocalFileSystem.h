@@ -15,5 +15,7 @@ public:
     std::optional<qint64> fileSize(const QString& path) const override;
     std::optional<QString> readText(const QString& path, qint64 maxBytes) const override;
     std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const override;
+    std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
+                                              qint64 maxLineBytes) const override;
     QString homeDirectory() const override;
 };

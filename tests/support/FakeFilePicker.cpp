@@ -1,16 +1,19 @@
 #include "FakeFilePicker.h"
 
+// Each answer is returned as a copy: this QCoro's co_return moves from an lvalue it is given,
+// which would leave the member empty for the next call.
+
 QCoro::Task<std::optional<QList<PickedFile>>> FakeFilePicker::pickFiles() {
     ++calls;
-    co_return files;
+    co_return std::optional<QList<PickedFile>>(files);
 }
 
 QCoro::Task<std::optional<QString>> FakeFilePicker::pickFolder() {
     ++calls;
-    co_return folder;
+    co_return std::optional<QString>(folder);
 }
 
 QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(QString) {
     ++calls;
-    co_return savePath;
+    co_return std::optional<QString>(savePath);
 }
