@@ -4,6 +4,7 @@
 #include "models/ProjectKey.h"
 #include "services/analysis/GeminiService.h"
 #include "services/projects/FileService.h"
+#include "services/projects/ProjectSnapshotLoader.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectIntelligenceService.h"
 #include "services/stores/HealthCheckService.h"
@@ -179,15 +180,20 @@ void AppState::setFiles(FileTexts files, QString path) {
     m_projectFiles = files;
     m_activeProjectPath = path;
     m_loadedProject = FileService::buildFromRaw(files);
+    m_snapshotReadDeeply = false;
     m_intelligence = ProjectIntelligenceService::analyze(*m_loadedProject, path);
     m_redactedCount = m_loadedProject->redactedCount;
     notify();
 }
 
-QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString query) {
+QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString query,
+                                            ModelEffort effort) {
     const QString path = project.projectPath();
-    LoadedProject snapshot =
-        co_await FileService::loadProjectSnapshot(path, query, m_services.fileSystem);
+    DeepSnapshotLoader::Result loaded = co_await ProjectSnapshotLoader::load(
+        path, query, effort, m_services.fileSystem, m_deepIndex);
+    LoadedProject snapshot = std::move(loaded.project);
+    m_deepIndex = std::move(loaded.index);
+    m_snapshotReadDeeply = ProjectSnapshotLoader::readsDeeply(effort);
     m_activeProjectPath = path;
     m_intelligence = ProjectIntelligenceService::analyze(snapshot, path);
     m_projectFiles = snapshot.files;
@@ -195,10 +201,11 @@ QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString quer
     m_loadedProject = std::move(snapshot);
 }
 
-QCoro::Task<> AppState::refreshActiveProjectFiles(QString query) {
+QCoro::Task<> AppState::refreshActiveProjectFiles(QString query, ModelEffort effort) {
     if (const auto project = selectedProject())
-        co_await loadProjectSnapshot(*project, query);
+        co_await loadProjectSnapshot(*project, query, effort);
 }
+
 
 void AppState::prewarmSelectedProject() {
     const auto project = selectedProject();
@@ -210,8 +217,15 @@ void AppState::prewarmSelectedProject() {
             if (!state)
                 co_return;
             co_await state->loadProjectSnapshot(p);
+            if (!state)
+                co_return;
+            state->notify();
+            // Indexed ahead, a deep read then only rereads what changed: Return does not wait
+            // for the walk.
+            std::shared_ptr<const ProjectIndex> index = co_await DeepSnapshotLoader::prepare(
+                p.projectPath(), state->m_services.fileSystem, state->m_deepIndex);
             if (state)
-                state->notify();
+                state->m_deepIndex = std::move(index);
         }(self, *project),
         "project prewarm");
 }

@@ -30,6 +30,8 @@
 #include <memory>
 #include <optional>
 
+class ProjectIndex;
+
 class FavoritesService;
 class FileSystem;
 class GeminiService;
@@ -110,6 +112,10 @@ public:
     const FileTexts& projectFiles() const { return m_projectFiles; }
     const QString& activeProjectPath() const { return m_activeProjectPath; }
     int redactedCount() const { return m_redactedCount; }
+    // True when the current snapshot came from a deep read of the whole project.
+    bool snapshotReadDeeply() const { return m_snapshotReadDeeply; }
+    // Held between loads so that a deep read only rereads what changed.
+    const std::shared_ptr<const ProjectIndex>& deepIndex() const { return m_deepIndex; }
 
     // ---- Profile and history
     std::optional<UserProfile> profile() const;
@@ -163,8 +169,10 @@ private:
 
     void notify();
     void clearAnalysisArtifacts();
-    QCoro::Task<> refreshActiveProjectFiles(QString query);
-    QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString());
+    QCoro::Task<> refreshActiveProjectFiles(QString query,
+                                            ModelEffort effort = ModelEffort::balanced);
+    QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString(),
+                                      ModelEffort effort = ModelEffort::balanced);
     void prewarmSelectedProject();
     QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile);
     AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
@@ -202,6 +210,8 @@ private:
     AppHealth m_health;
     std::optional<QString> m_error;
     int m_redactedCount = 0;
+    bool m_snapshotReadDeeply = false;
+    std::shared_ptr<const ProjectIndex> m_deepIndex;
     std::optional<QString> m_hotkeyProblem;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;

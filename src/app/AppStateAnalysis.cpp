@@ -130,6 +130,7 @@ AnalysisTrace AppState::buildAnalysisTrace(bool regenerated, int historyCount,
     const QStringList names = m_loadedProject ? m_loadedProject->fileNames : QStringList();
     t.filesRead = int(names.size());
     t.filesSample = names.mid(0, AnalysisTrace::kSampleSize);
+    t.deepRead = m_snapshotReadDeeply && !names.isEmpty();
     t.redactedSecrets = m_redactedCount;
     t.historyEntriesUsed = historyCount;
     t.preferences = preferences;
@@ -162,7 +163,7 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
     // Named before the await: this compiler mishandles a conditional temporary passed to a
     // coroutine.
     const QString query = preferences.autoFileSearch() ? request : QString();
-    co_await refreshActiveProjectFiles(query);
+    co_await refreshActiveProjectFiles(query, preferences.effort());
     const LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
     m_auditReport = ProjectAuditService::evaluate(
         AuditSwitches{preferences.securityAudit(), preferences.bugAudit()}, snapshot);

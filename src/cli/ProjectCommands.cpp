@@ -11,6 +11,7 @@
 #include "services/projects/ProjectAuditService.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectIntelligenceService.h"
+#include "services/projects/ProjectSnapshotLoader.h"
 #include "services/projects/StackDetector.h"
 
 #include <QCoroTask>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -70,19 +72,32 @@ Json filesMap(const LoadedProject& p) {
     return files;
 }
 
-LoadedProject snapshotOf(const QString& folder, const QString& query) {
-    return run(FileService::loadProjectSnapshot(folder, query));
+LoadedProject snapshotOf(const QString& folder, const QString& query,
+                         ModelEffort effort = ModelEffort::balanced) {
+    return run(ProjectSnapshotLoader::load(folder, query, effort, LocalFileSystem::shared()))
+        .project;
 }
 
 int runSnapshot(CliContext& c) {
-    const QString usage = QStringLiteral("snapshot DIR [--query TEXT] [--combined] [--json]");
+    const QString usage = QStringLiteral(
+        "snapshot DIR [--query TEXT] [--effort fast|balanced|deep] [--combined] [--json]");
     const bool asJson = c.takeFlag(QStringLiteral("--json"));
     const bool combined = c.takeFlag(QStringLiteral("--combined"));
     const QString query = c.takeOption(QStringLiteral("--query"));
+    const QString effortName = c.takeOption(QStringLiteral("--effort"));
+    const QList<ModelEffort> efforts = modelEffort::all();
+    const auto effort = std::find_if(efforts.begin(), efforts.end(), [&](ModelEffort e) {
+        return modelEffort::name(e) == effortName;
+    });
+    if (!effortName.isEmpty() && effort == efforts.end()) {
+        c.err << "Unknown effort: " << effortName << " (fast, balanced or deep)\n";
+        return 2;
+    }
     const auto folder = folderArgument(c, usage);
     if (!folder)
         return 2;
-    const LoadedProject p = snapshotOf(*folder, query);
+    const LoadedProject p =
+        snapshotOf(*folder, query, effort == efforts.end() ? ModelEffort::balanced : *effort);
     if (asJson) {
         Json out = Json::object();
         out["fileNames"] = stringArray(p.fileNames);
@@ -273,7 +288,7 @@ int runProjects(CliContext& c) {
 QList<CliCommand> projectCommands() {
     return {
         {QStringLiteral("snapshot"),
-         QStringLiteral("snapshot DIR [--query TEXT] [--combined] [--json]"),
+         QStringLiteral("snapshot DIR [--query TEXT] [--effort fast|balanced|deep] [--combined] [--json]"),
          QStringLiteral("the project files and redacted text that an analysis would send"),
          runSnapshot},
         {QStringLiteral("redact"), QStringLiteral("redact [FILE] [--json]"),

@@ -32,4 +32,12 @@ public:
     // The lines of a text file, malformed bytes replaced; none when it cannot be read.
     virtual std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const = 0;
     virtual QString homeDirectory() const = 0;
+
+    // Size and modification time of a regular file, for telling a changed file from an unchanged
+    // one. This default knows no time, so a caller treats every file as changed.
+    struct FileStamp {
+        qint64 size = 0;
+        qint64 modifiedNs = -1;
+    };
+    virtual std::optional<FileStamp> stamp(const QString& path) const;
 };

@@ -16,4 +16,5 @@ public:
     std::optional<QString> readText(const QString& path, qint64 maxBytes) const override;
     std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const override;
     QString homeDirectory() const override;
+    std::optional<FileStamp> stamp(const QString& path) const override;
 };
