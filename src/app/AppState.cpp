@@ -222,10 +222,15 @@ void AppState::prewarmSelectedProject() {
             state->notify();
             // Indexed ahead, a deep read then only rereads what changed: Return does not wait
             // for the walk.
+            if (state->m_deepIndexPreparing)
+                co_return; // one preparation at a time; repeated state pushes add none
+            state->m_deepIndexPreparing = true;
             std::shared_ptr<const ProjectIndex> index = co_await DeepSnapshotLoader::prepare(
                 p.projectPath(), state->m_services.fileSystem, state->m_deepIndex);
-            if (state)
-                state->m_deepIndex = std::move(index);
+            if (!state)
+                co_return;
+            state->m_deepIndexPreparing = false;
+            state->m_deepIndex = std::move(index);
         }(self, *project),
         "project prewarm");
 }

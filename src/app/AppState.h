@@ -212,6 +212,7 @@ private:
     int m_redactedCount = 0;
     bool m_snapshotReadDeeply = false;
     std::shared_ptr<const ProjectIndex> m_deepIndex;
+    bool m_deepIndexPreparing = false;
     std::optional<QString> m_hotkeyProblem;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;
