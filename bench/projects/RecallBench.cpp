@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -79,7 +80,26 @@ void printRow(const QString& name, const Tally& t) {
                 percent(t.balancedOwn, t.quickAnswers), t.quickAnswers);
 }
 
-Tally runCase(const QString& dir, bool verbose) {
+// --sweep: the deep recall under other ranking weights, to see how sensitive the figure is.
+std::vector<RankWeights> sweepWeights() {
+    std::vector<RankWeights> out;
+    for (double sibling : {0.0, 0.5, 0.8})
+        for (double prior : {0.0, 0.6})
+            for (double boost : {0.2, 0.35})
+                for (int sources : {16, 24}) {
+                    RankWeights w;
+                    w.siblingBoost = sibling;
+                    w.prior = prior;
+                    w.importBoost = boost;
+                    w.boostSources = sources;
+                    out.push_back(w);
+                }
+    return out;
+}
+
+std::vector<int> g_sweepHits;
+
+Tally runCase(const QString& dir, bool verbose, bool sweep) {
     Tally t;
     QFile file(dir + QStringLiteral("/case.txt"));
     if (!file.open(QIODevice::ReadOnly))
@@ -109,6 +129,17 @@ Tally runCase(const QString& dir, bool verbose) {
     const QStringList terms = IdentifierTokenizer::queryTerms(request);
     const FileTexts plain = DeepSnapshotLoader::select(*index, Bm25Ranker::rankPlain(*index, terms),
                                                        terms, fs, {false, false});
+    if (sweep) {
+        const auto grid = sweepWeights();
+        g_sweepHits.resize(grid.size(), 0);
+        for (size_t k = 0; k < grid.size(); ++k) {
+            QStringList names;
+            for (const auto& f : DeepSnapshotLoader::select(
+                     *index, Bm25Ranker::rank(*index, terms, grid[k]), terms, fs))
+                names << f.first;
+            g_sweepHits[k] += held(answers, names);
+        }
+    }
     QStringList plainNames;
     for (const auto& f : plain)
         plainNames << f.first;
@@ -137,6 +168,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool verbose = args.contains(QStringLiteral("--verbose"));
+    const bool sweep = args.contains(QStringLiteral("--sweep"));
     const QString data = args.at(1);
     std::printf("%-12s %5s %7s   %10s   %10s   %10s   %s\n", "repository", "cases", "answers",
                 "Balanced", "Deep", "BM25", "Balanced (own kinds)");
@@ -145,10 +177,15 @@ int main(int argc, char** argv) {
         Tally t;
         const QString repoDir = data + '/' + repo;
         for (const QString& c : QDir(repoDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            t.add(runCase(repoDir + '/' + c, verbose));
+            t.add(runCase(repoDir + '/' + c, verbose, sweep));
         printRow(repo, t);
         all.add(t);
     }
     printRow(QStringLiteral("all"), all);
+    const auto grid = sweepWeights();
+    for (size_t k = 0; sweep && k < grid.size(); ++k)
+        std::printf("sibling %.1f prior %.1f importBoost %.2f sources %2d: deep %.1f %%\n",
+                    grid[k].siblingBoost, grid[k].prior, grid[k].importBoost, grid[k].boostSources,
+                    percent(g_sweepHits[k], all.answers));
     return 0;
 }

@@ -4,9 +4,9 @@
 #include "models/ProjectKey.h"
 #include "services/analysis/GeminiService.h"
 #include "services/projects/FileService.h"
-#include "services/projects/ProjectSnapshotLoader.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectIntelligenceService.h"
+#include "services/projects/ProjectSnapshotLoader.h"
 #include "services/stores/HealthCheckService.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/LocalBackendSyncService.h"
@@ -205,7 +205,6 @@ QCoro::Task<> AppState::refreshActiveProjectFiles(QString query, ModelEffort eff
     if (const auto project = selectedProject())
         co_await loadProjectSnapshot(*project, query, effort);
 }
-
 
 void AppState::prewarmSelectedProject() {
     const auto project = selectedProject();

@@ -288,7 +288,8 @@ int runProjects(CliContext& c) {
 QList<CliCommand> projectCommands() {
     return {
         {QStringLiteral("snapshot"),
-         QStringLiteral("snapshot DIR [--query TEXT] [--effort fast|balanced|deep] [--combined] [--json]"),
+         QStringLiteral(
+             "snapshot DIR [--query TEXT] [--effort fast|balanced|deep] [--combined] [--json]"),
          QStringLiteral("the project files and redacted text that an analysis would send"),
          runSnapshot},
         {QStringLiteral("redact"), QStringLiteral("redact [FILE] [--json]"),

@@ -59,9 +59,9 @@ TEST(IdentifierTokenizer, SplitsIdentifiersAndDropsNoise) {
         {"MAX_RETRY_COUNT = 404", {"max", "retry", "count"}},
         {"the eraser tool leaves ghost strokes when zoomed out",
          {"eraser", "tool", "leav", "ghost", "strok", "zoom"}},
-        {"fix the bug in it", {}},          // stop words and short words only
-        {"return const function", {}},      // keywords of every language
-        {"ab x_y zz9", {}},                 // pieces of one or two letters
+        {"fix the bug in it", {}},                     // stop words and short words only
+        {"return const function", {}},                 // keywords of every language
+        {"ab x_y zz9", {}},                            // pieces of one or two letters
         {"Заметки о заказах", {"заметки", "заказах"}}, // letters of any script
     };
     for (const Case& c : cases)
@@ -119,9 +119,12 @@ TEST(ImportGraph, ReadsImportLinesOfCommonLanguages) {
          "from .models import Order\nimport pkg.util.text as t\nfrom ..core import db\n",
          {"=pkg/service/models", "=pkg/service/models/Order", "pkg/util/text", "=pkg/core",
           "=pkg/core/db"}},
-        {"cmd/main.go", "import (\n\t\"fmt\"\n\tlbl \"github.com/acme/app/model/labels\"\n)\n",
+        {"cmd/main.go",
+         "import (\n\t\"fmt\"\n\tlbl \"github.com/acme/app/model/labels\"\n)\n",
          {"fmt", "github.com/acme/app/model/labels"}},
-        {"src/Main.java", "import com.acme.orders.OrderService;\n", {"com/acme/orders/OrderService"}},
+        {"src/Main.java",
+         "import com.acme.orders.OrderService;\n",
+         {"com/acme/orders/OrderService"}},
         {"src/x.cpp", "#include \"core/Log.h\"\n#include <vector>\n", {"core/Log"}},
         {"src/lib.rs", "use crate::net::client;\nmod parser;\n", {"net/client", "=src/parser"}},
     };
@@ -179,8 +182,8 @@ TEST(DeepSnapshot, HonoursIgnoreRulesAndSkippedFolders) {
     dir.write("a/b/c/d/e/f/g/h/i/j/k/eraser_deep.py", "eraser = 7\n"); // 11 folders down
     const LoadedProject p = deep(dir.path(), "eraser");
     EXPECT_EQ(sorted(p.fileNames),
-              (QStringList{"a/b/c/d/e/f/g/h/i/j/k/eraser_deep.py", "pkg/eraser.py",
-                           "src/eraser.ts", "src/keep.gen.ts"}));
+              (QStringList{"a/b/c/d/e/f/g/h/i/j/k/eraser_deep.py", "pkg/eraser.py", "src/eraser.ts",
+                           "src/keep.gen.ts"}));
 }
 
 TEST(DeepSnapshot, ALargeRelevantFileSendsItsBestLines) {
@@ -243,9 +246,36 @@ TEST(DeepSnapshot, FollowsImportsOfTheBestMatch) {
     for (const auto& r : ranked)
         order << index->files()[size_t(r.file)]->relativePath;
     // The imported helper comes right after the matches, ahead of every unrelated file.
-    EXPECT_EQ(order.mid(0, 3).contains("src/math/simplify.ts"), true) << order.join(',').toStdString();
+    EXPECT_EQ(order.mid(0, 3).contains("src/math/simplify.ts"), true)
+        << order.join(',').toStdString();
     const auto plain = Bm25Ranker::rankPlain(*index, terms);
     EXPECT_EQ(plain[2].score, 0.0); // plain BM25 has nothing to say about it
+}
+
+TEST(DeepSnapshot, BringsTheTestsOfTheBestMatch) {
+    struct Case {
+        const char* path;
+        const char* twin;
+    };
+    const Case cases[] = {
+        {"pkg/ledger/ledger.go", "ledger"}, {"pkg/ledger/ledger_test.go", "ledger"},
+        {"tests/test_ledger.py", "ledger"}, {"src/Ledger.spec.ts", "ledger"},
+        {"src/LedgerTest.java", "ledger"},  {"test.py", "test"},
+        {"src/latest.ts", "latest"},        {"src/.eslintrc.json", "."}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Bm25Ranker::twinName(c.path), c.twin) << c.path;
+
+    TempDir dir;
+    dir.write("pkg/ledger/ledger.go", "func ReconcilePostings(p []Posting) {}\n");
+    dir.write("pkg/ledger/ledger_test.go", "func TestBalance(t *testing.T) {}\n");
+    for (int i = 0; i < 40; ++i)
+        dir.write(QStringLiteral("pkg/other/o%1.go").arg(i), "func Other() {}\n");
+    const auto index = ProjectIndex::refresh(dir.path(), disk());
+    const auto ranked =
+        Bm25Ranker::rank(*index, IdentifierTokenizer::queryTerms("reconcile postings"));
+    ASSERT_GE(ranked.size(), 2u);
+    EXPECT_EQ(index->files()[size_t(ranked[1].file)]->relativePath, "pkg/ledger/ledger_test.go");
+    EXPECT_GT(ranked[1].score, ranked[2].score);
 }
 
 TEST(DeepSnapshot, IndexRereadsOnlyChangedFiles) {
@@ -259,7 +289,9 @@ TEST(DeepSnapshot, IndexRereadsOnlyChangedFiles) {
     EXPECT_EQ(same->readFiles(), 0);
 
     dir.write("src/b.py", "gamma_delta = 2\n");
-    struct utimbuf later {2000000000, 2000000000};
+    struct utimbuf later {
+        2000000000, 2000000000
+    };
     ASSERT_EQ(::utime(QFile::encodeName(b).constData(), &later), 0);
     dir.write("src/c.py", "epsilon = 3\n");
     const auto changed = ProjectIndex::refresh(dir.path(), disk(), same);
@@ -272,7 +304,8 @@ TEST(DeepSnapshot, IndexRereadsOnlyChangedFiles) {
 
 TEST(DeepSnapshot, RedactsLikeEverySnapshot) {
     TempDir dir;
-    dir.write("config/settings.py", "DB = 'postgres://admin:hunter22@db/x'\npassword = 'abcdefgh12'\n");
+    dir.write("config/settings.py",
+              "DB = 'postgres://admin:hunter22@db/x'\npassword = 'abcdefgh12'\n");
     const LoadedProject p = deep(dir.path(), "database settings");
     EXPECT_EQ(p.redactedCount, 2);
     EXPECT_FALSE(p.combinedText.contains("hunter22"));
@@ -308,8 +341,8 @@ TEST(ProjectSnapshotLoader, QuickEffortsMatchTheQuickSnapshot) {
         const LoadedProject before =
             testing_support::await(FileService::loadProjectSnapshot(dir.path(), query));
         for (ModelEffort effort : {ModelEffort::fast, ModelEffort::balanced}) {
-            const auto now = testing_support::await(ProjectSnapshotLoader::load(
-                dir.path(), query, effort, LocalFileSystem::shared()));
+            const auto now = testing_support::await(
+                ProjectSnapshotLoader::load(dir.path(), query, effort, LocalFileSystem::shared()));
             EXPECT_EQ(now.project.fileNames, before.fileNames);
             EXPECT_EQ(now.project.files, before.files);
             EXPECT_EQ(now.project.combinedText.toUtf8(), before.combinedText.toUtf8());
@@ -328,15 +361,16 @@ TEST(DeepSnapshot, AcceptedKinds) {
         const char* name;
         bool accepted;
     };
-    const Case cases[] = {{"main.py", true},        {"server.go", true},   {"lib.rs", true},
-                          {"App.java", true},       {"Main.kt", true},     {"x.cpp", true},
-                          {"x.hpp", true},          {"Program.cs", true},  {"app.rb", true},
-                          {"index.php", true},      {"run.sh", true},      {"schema.sql", true},
-                          {"Cargo.toml", true},     {"build.gradle", true}, {"CMakeLists.txt", true},
-                          {"Makefile", true},       {"Dockerfile", true},  {"go.mod", true},
-                          {"page.tsx", true},       {"logo.png", false},   {"notes.txt", false},
-                          {"app.min.js", false},    {"yarn.lock", false},  {"package-lock.json", false},
-                          {"a.out", false}};
+    const Case cases[] = {
+        {"main.py", true},     {"server.go", true},    {"lib.rs", true},
+        {"App.java", true},    {"Main.kt", true},      {"x.cpp", true},
+        {"x.hpp", true},       {"Program.cs", true},   {"app.rb", true},
+        {"index.php", true},   {"run.sh", true},       {"schema.sql", true},
+        {"Cargo.toml", true},  {"build.gradle", true}, {"CMakeLists.txt", true},
+        {"Makefile", true},    {"Dockerfile", true},   {"go.mod", true},
+        {"page.tsx", true},    {"logo.png", false},    {"notes.txt", false},
+        {"app.min.js", false}, {"yarn.lock", false},   {"package-lock.json", false},
+        {"a.out", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ProjectIndex::acceptsFile(c.name), c.accepted) << c.name;
 }

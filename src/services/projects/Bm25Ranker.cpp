@@ -3,6 +3,7 @@
 #include "services/projects/IdentifierTokenizer.h"
 #include "services/projects/ImportGraph.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -27,6 +28,26 @@ std::vector<Bm25Ranker::Ranked> sortedBest(std::vector<Bm25Ranker::Ranked> ranke
 constexpr int kHighestPathScore = 44;
 
 } // namespace
+
+QString Bm25Ranker::twinName(const QString& relativePath) {
+    QString name = relativePath.mid(relativePath.lastIndexOf(QLatin1Char('/')) + 1);
+    name.truncate(std::max<qsizetype>(1, name.indexOf(QLatin1Char('.'))));
+    for (const char* prefix : {"test_", "tests_"}) {
+        if (name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            name = name.mid(qsizetype(qstrlen(prefix)));
+    }
+    // "_test" in any case; "Test" only as a camelCase word, so "latest" stays whole.
+    const std::pair<const char*, Qt::CaseSensitivity> suffixes[] = {
+        {"_test", Qt::CaseInsensitive}, {"_tests", Qt::CaseInsensitive},
+        {"_spec", Qt::CaseInsensitive}, {"Test", Qt::CaseSensitive},
+        {"Tests", Qt::CaseSensitive},   {"Spec", Qt::CaseSensitive}};
+    for (const auto& [suffix, cs] : suffixes) {
+        const qsizetype n = qsizetype(qstrlen(suffix));
+        if (name.size() > n && name.endsWith(QLatin1String(suffix), cs))
+            name.chop(n);
+    }
+    return name.toLower();
+}
 
 std::vector<double> Bm25Ranker::idf(const ProjectIndex& index, const QStringList& queryTerms) {
     const auto terms = hashes(queryTerms);
@@ -104,6 +125,18 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
                     boost[i] = std::max(boost[i], w.importBoost * ranked[size_t(target)].match);
             }
         }
+    }
+    // A best match's tests, or the code a matching test covers.
+    QHash<QString, double> twins;
+    for (int b : best) {
+        const QString name = twinName(files[size_t(b)]->relativePath);
+        twins[name] = std::max(twins.value(name), w.siblingBoost * ranked[size_t(b)].match);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (bestSet.contains(int(i)))
+            continue;
+        if (const auto it = twins.constFind(twinName(files[i]->relativePath)); it != twins.cend())
+            boost[i] = std::max(boost[i], *it);
     }
     for (size_t i = 0; i < files.size(); ++i)
         ranked[i].score += boost[i];

@@ -14,7 +14,8 @@ struct RankWeights {
     double pathWeight = 2.5;
     double prior = 0.6;        // at the highest path score
     double importBoost = 0.35; // share of the importing/imported best match's score
-    int boostSources = 8;      // best matches whose imports are followed
+    int boostSources = 16;     // best matches whose imports are followed
+    double siblingBoost = 0.5; // share for a best match's test or source twin (x.go, x_test.go)
 };
 
 // Ranks the files of a ProjectIndex for a request. The deep ranking is BM25 over two fields (the
@@ -33,6 +34,10 @@ public:
                                     RankWeights weights = {});
     // Plain BM25 over path and text as one field: no prior, no boost, no field weights.
     static std::vector<Ranked> rankPlain(const ProjectIndex& index, const QStringList& queryTerms);
+
+    // The name a file and its tests share: "order_test.go", "test_order.py" and
+    // "Order.spec.ts" all give "order".
+    static QString twinName(const QString& relativePath);
 
     // Inverse document frequency of each query term, in the order given.
     static std::vector<double> idf(const ProjectIndex& index, const QStringList& queryTerms);
