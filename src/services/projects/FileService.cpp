@@ -168,10 +168,10 @@ namespace {
 // captures of a lambda built inside a coroutine body twice.
 QFuture<LoadedProject> startLoad(QString projectPath, QString query,
                                  std::shared_ptr<const FileSystem> fs) {
-    return QtConcurrent::run(
-        [projectPath = std::move(projectPath), query = std::move(query), fs = std::move(fs)] {
-            return FileService::loadProjectSnapshotNow(projectPath, query, *fs);
-        });
+    return QtConcurrent::run([projectPath = std::move(projectPath), query = std::move(query),
+                              fs = std::move(fs)] {
+        return FileService::loadProjectSnapshotNow(projectPath, query, *fs);
+    });
 }
 
 } // namespace
