@@ -54,7 +54,9 @@ struct Reader {
         auto text = fs.readText(index.absolutePath(file), limit);
         if (!text || (!text->isEmpty() && FileService::looksBinary(*text)))
             return false;
-        if (small && text->size() <= remaining()) {
+        const bool crowds =
+            relevant && excerpts && text->size() > DeepSnapshotLoader::kMaxWholeChars;
+        if (small && text->size() <= remaining() && !crowds) {
             total += text->size();
             stored.append({file.relativePath, std::move(*text)});
             return true;

@@ -29,7 +29,10 @@ public:
     static constexpr int kMaxReads = 96;
     static constexpr int kMaxManifests = 4;
     static constexpr int kMinExcerptChars = 1500;
-    static constexpr int kMaxExcerptChars = 24000;
+    static constexpr int kMaxExcerptChars = 16000;
+    // A relevant text longer than this sends its best region, so that one long file does not
+    // crowd out the others (the snapshot otherwise often ends at 20 files).
+    static constexpr int kMaxWholeChars = 40000;
 
     struct Result {
         LoadedProject project;
