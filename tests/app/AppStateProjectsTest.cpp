@@ -3,10 +3,13 @@
 #include "models/ProjectKey.h"
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
+#include "services/projects/ProjectIndex.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/SettingsService.h"
 
 #include "TestSupport.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,17 @@ TEST_F(AppStateProjectsTest, OverlaySnapshotKeepsTheSelectionInsideTheWindow) {
     await(state().selectProject(projectKey::legacyKey(project)));
     EXPECT_EQ(reported, record.pathHash());
     EXPECT_EQ(state().selectedProjectHash(), record.pathHash());
+}
+
+// Selecting a project in the overlay indexes it for a deep read in the background.
+TEST_F(AppStateProjectsTest, OverlaySelectionPreparesTheDeepIndex) {
+    const ProjectContext record = await(state().linkProject(project));
+    EXPECT_FALSE(state().deepIndex());
+    state().applyProjectsSnapshot({record}, record.pathHash());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(state().deepIndex()); }, 10000));
+    EXPECT_EQ(state().deepIndex()->root(), project);
+    EXPECT_GE(state().deepIndex()->find(QStringLiteral("app/page.tsx")), 0);
+    EXPECT_FALSE(state().snapshotReadDeeply()); // the snapshot itself stays the quick one
 }
 
 TEST_F(AppStateProjectsTest, AttachedFilesAreRedactedAndCounted) {
