@@ -35,15 +35,15 @@ QString firstQuoted(QStringView line) {
     return {};
 }
 
-QString stripKnownSuffix(const QString& spec) {
+QString stripKnownSuffix(const QString& specifier) {
     static const char* suffixes[] = {".js",     ".jsx", ".ts",  ".tsx", ".mjs",  ".cjs",  ".py",
                                      ".h",      ".hpp", ".hh",  ".hxx", ".css",  ".scss", ".vue",
                                      ".svelte", ".rb",  ".php", ".go",  ".json", ".dart"};
     for (const char* s : suffixes) {
-        if (spec.endsWith(QLatin1String(s)))
-            return spec.left(spec.size() - qsizetype(qstrlen(s)));
+        if (specifier.endsWith(QLatin1String(s)))
+            return specifier.left(specifier.size() - qsizetype(qstrlen(s)));
     }
-    return spec;
+    return specifier;
 }
 
 QString joined(const QString& folder, const QString& relative) {
@@ -51,41 +51,42 @@ QString joined(const QString& folder, const QString& relative) {
     return path.startsWith(QLatin1String("..")) ? QString() : path;
 }
 
-// A path-like spec ("./x", "../x", "@scope/pkg/x", "pkg/x.h") as keys.
-void addPathSpec(const QString& folder, QString spec, QStringList& keys) {
-    spec = spec.trimmed();
-    if (spec.isEmpty() || spec.contains(QLatin1String("://")))
+// A path-like import ("./x", "../x", "@scope/pkg/x", "pkg/x.h") as keys.
+void addPathSpecifier(const QString& folder, QString specifier, QStringList& keys) {
+    specifier = specifier.trimmed();
+    if (specifier.isEmpty() || specifier.contains(QLatin1String("://")))
         return;
-    spec = stripKnownSuffix(spec);
-    if (spec.startsWith(QLatin1String("./")) || spec.startsWith(QLatin1String("../"))) {
-        const QString path = joined(folder, spec);
+    specifier = stripKnownSuffix(specifier);
+    if (specifier.startsWith(QLatin1String("./")) || specifier.startsWith(QLatin1String("../"))) {
+        const QString path = joined(folder, specifier);
         if (!path.isEmpty())
             keys << QLatin1Char('=') + path;
         return;
     }
     for (const char* alias : {"@/", "~/", "#/"}) {
-        if (spec.startsWith(QLatin1String(alias)))
-            spec = spec.mid(2);
+        if (specifier.startsWith(QLatin1String(alias)))
+            specifier = specifier.mid(2);
     }
-    if (spec.startsWith(QLatin1Char('@'))) {
+    if (specifier.startsWith(QLatin1Char('@'))) {
         // A scoped package of a monorepo: "@scope/editor/x" is looked for as "editor/x" too.
-        const qsizetype slash = spec.indexOf(QLatin1Char('/'));
-        if (slash > 0 && slash + 1 < spec.size())
-            keys << spec.mid(slash + 1);
-        spec = spec.mid(1);
+        const qsizetype slash = specifier.indexOf(QLatin1Char('/'));
+        if (slash > 0 && slash + 1 < specifier.size())
+            keys << specifier.mid(slash + 1);
+        specifier = specifier.mid(1);
     }
-    keys << spec;
+    keys << specifier;
 }
 
 // "a.b.c" (Python, Java) or "a::b" (Rust) as a slash path.
-QString dottedPath(QString spec, QChar separator) {
-    spec = spec.trimmed();
-    if (spec.endsWith(QLatin1Char(';')))
-        spec.chop(1);
-    if (spec.endsWith(QLatin1String(".*")))
-        spec.chop(2);
-    return spec.replace(separator == QLatin1Char(':') ? QStringLiteral("::") : QString(separator),
-                        QStringLiteral("/"));
+QString dottedPath(QString specifier, QChar separator) {
+    specifier = specifier.trimmed();
+    if (specifier.endsWith(QLatin1Char(';')))
+        specifier.chop(1);
+    if (specifier.endsWith(QLatin1String(".*")))
+        specifier.chop(2);
+    return specifier.replace(separator == QLatin1Char(':') ? QStringLiteral("::")
+                                                           : QString(separator),
+                             QStringLiteral("/"));
 }
 
 void addPython(const QString& relativePath, QStringView line, QStringList& keys) {
@@ -154,12 +155,12 @@ QStringList ImportGraph::extractKeys(const QString& relativePath, const QString&
             if (line.startsWith(QLatin1Char(')')))
                 inGoBlock = false;
             else
-                addPathSpec(folder, firstQuoted(line), keys);
+                addPathSpecifier(folder, firstQuoted(line), keys);
             continue;
         }
         if (line.startsWith(QLatin1String("#include"))) {
             if (line.contains(QLatin1Char('"')))
-                addPathSpec(folder, firstQuoted(line), keys);
+                addPathSpecifier(folder, firstQuoted(line), keys);
             continue;
         }
         if (python && (line.startsWith(QLatin1String("from ")) ||
@@ -184,10 +185,10 @@ QStringList ImportGraph::extractKeys(const QString& relativePath, const QString&
             continue;
         }
         if (jvm && line.startsWith(QLatin1String("import "))) {
-            QString spec = line.mid(7).toString();
-            if (spec.startsWith(QLatin1String("static ")))
-                spec = spec.mid(7);
-            keys << dottedPath(spec, QLatin1Char('.'));
+            QString specifier = line.mid(7).toString();
+            if (specifier.startsWith(QLatin1String("static ")))
+                specifier = specifier.mid(7);
+            keys << dottedPath(specifier, QLatin1Char('.'));
             continue;
         }
         if (line == QLatin1String("import (")) {
@@ -205,14 +206,14 @@ QStringList ImportGraph::extractKeys(const QString& relativePath, const QString&
             continue;
         if (line.startsWith(QLatin1String("export ")) && !line.contains(QLatin1String(" from ")))
             continue;
-        QString spec =
+        QString specifier =
             firstQuoted(line.mid(std::max<qsizetype>(0, line.indexOf(QLatin1String(" from ")))));
-        if (spec.isEmpty())
-            spec = firstQuoted(line);
+        if (specifier.isEmpty())
+            specifier = firstQuoted(line);
         if (line.startsWith(QLatin1String("require_relative")) &&
-            !spec.startsWith(QLatin1Char('.')))
-            spec.prepend(QLatin1String("./"));
-        addPathSpec(folder, spec, keys);
+            !specifier.startsWith(QLatin1Char('.')))
+            specifier.prepend(QLatin1String("./"));
+        addPathSpecifier(folder, specifier, keys);
     }
     keys.removeDuplicates();
     return keys;
