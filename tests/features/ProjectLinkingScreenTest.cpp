@@ -31,8 +31,7 @@ using Discover = std::function<QCoro::Task<QList<DetectedProject>>()>;
 class ProjectLinkingScreenTest : public testing::Test {
 protected:
     ProjectLinkingScreenTest()
-        : sqlite(std::move(SqliteBoxStore::open(data.path()).value()))
-        , store(*sqlite)
+        : store(std::move(SqliteBoxStore::open(data.path()).value()))
         , projects(store.box(QStringLiteral("project_contexts"))) {}
 
     ProjectLinkingScreen& open(Discover discover, std::chrono::milliseconds limit = 6s) {
@@ -79,7 +78,6 @@ protected:
 
     TempDir data;
     TempDir folders;
-    std::unique_ptr<SqliteBoxStore> sqlite;
     FailingBoxStore store;
     ProjectContextService projects;
     FakeFilePicker picker;
@@ -294,7 +292,7 @@ TEST_F(ProjectLinkingScreenTest, LinkingLinksTheTickedProjectsInOrderThenComplet
 TEST_F(ProjectLinkingScreenTest, AFailedSaveShowsTheNoticeAndPressingAgainLinksAgain) {
     ProjectLinkingScreen& s = openWith(linkingTest::threeProjects());
     click(toggleAll());
-    store.writesLeft = 1;
+    store.failFrom(2); // one write goes through, the next fails
     clickPrimary();
     EXPECT_TRUE(waitUntil([&] { return !s.saving(); }));
     EXPECT_EQ(s.saveError(), ProjectLinkingScreen::kSaveError);
@@ -306,7 +304,7 @@ TEST_F(ProjectLinkingScreenTest, AFailedSaveShowsTheNoticeAndPressingAgainLinksA
     EXPECT_TRUE(primary().isActive());
     EXPECT_EQ(s.selected().size(), 3) << "the selection is kept";
 
-    store.writesLeft = -1;
+    store.failFrom(0);
     clickPrimary();
     EXPECT_TRUE(waitUntil([&] { return completions == 1; }));
     EXPECT_FALSE(s.saveError());
@@ -317,7 +315,7 @@ TEST_F(ProjectLinkingScreenTest, AFailedSaveShowsTheNoticeAndPressingAgainLinksA
 TEST_F(ProjectLinkingScreenTest, AFailedCompletionIsASaveErrorToo) {
     ProjectLinkingScreen& s = openWith({});
     completion = []() -> QCoro::Task<> {
-        throw BoxStoreError("database is locked");
+        throw BoxStoreError(QStringLiteral("vellaro.db"), QStringLiteral("database is locked"));
         co_return;
     };
     clickPrimary();

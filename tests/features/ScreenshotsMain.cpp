@@ -49,8 +49,7 @@ void save(QWidget& w, const QString& name) {
 
 // One linking screen over its own store, sized as the main window.
 struct Linking {
-    MemoryBoxStore memory;
-    FailingBoxStore store{memory};
+    FailingBoxStore store{std::make_unique<MemoryBoxStore>()};
     ProjectContextService projects{store.box(QStringLiteral("project_contexts"))};
     FakeFilePicker picker;
     QPromise<void> completion;
@@ -115,10 +114,10 @@ int main(int argc, char** argv) {
         save(*l.screen, QStringLiteral("linking-three-projects"));
         l.screen->toggleAll();
         save(*l.screen, QStringLiteral("linking-all-selected"));
-        l.store.writesLeft = 1;
+        l.store.failFrom(2);
         async::startDetached(l.screen->linkAndContinue(), "link");
         save(*l.screen, QStringLiteral("linking-save-error"));
-        l.store.writesLeft = -1;
+        l.store.failFrom(0);
         async::startDetached(l.screen->linkAndContinue(), "link");
         save(*l.screen, QStringLiteral("linking-saving"));
         l.completion.finish();
