@@ -130,7 +130,7 @@ TEST_F(CliContractTest, RefusalsNameTheFlagAndWhatItTakes) {
         {{"explode"},
          2,
          "there is no command \"explode\"; it takes config, snapshot, redact, audit, stack, "
-         "intelligence, projects, analyze, history, profile or health."},
+         "intelligence, projects, analyze, history, profile, health or discover."},
         {{"redact", missing}, 1, "cannot read " + missing + "."},
     };
     for (const Case& c : cases) {

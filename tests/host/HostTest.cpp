@@ -18,6 +18,13 @@ QProcessEnvironment vellaroEnvironment(const XvfbServer& x, const TempDir& home)
     return testing_support::privateEnvironment(home.path(), x.environment());
 }
 
+// The dark theme background (0xFF221327), give or take the faint wash a screen lays over it.
+bool isThemeBackground(QRgb pixel) {
+    const QRgb theme = 0xFF221327u;
+    return qAbs(qRed(pixel) - qRed(theme)) <= 3 && qAbs(qGreen(pixel) - qGreen(theme)) <= 3 &&
+           qAbs(qBlue(pixel) - qBlue(theme)) <= 3;
+}
+
 int visibleWindowsNamedVellaro(const XvfbServer& x) {
     const auto found =
         x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -66,11 +73,11 @@ TEST_F(HostTest, MainWindowAppearsWithItsSizeTitleAndBackground) {
             if (!x.run(QStringLiteral("import"), {QStringLiteral("-window"), *window, shot}))
                 return false;
             image = QImage(shot);
-            return !image.isNull() && image.pixel(20, 20) == 0xFF221327u;
+            return !image.isNull() && isThemeBackground(image.pixel(20, 20));
         },
         std::chrono::seconds(30));
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.pixel(20, 20), 0xFF221327u);
+    EXPECT_TRUE(isThemeBackground(image.pixel(20, 20))) << std::hex << image.pixel(20, 20);
 
     vellaro.terminate();
     EXPECT_TRUE(vellaro.waitForFinished(30000));

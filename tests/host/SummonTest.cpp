@@ -124,6 +124,16 @@ protected:
               {QStringLiteral("-window"), QStringLiteral("root"),
                QStringLiteral(SCREENSHOT_DIR "/summon/") + name + QStringLiteral(".png")});
     }
+    // The saved analyses once there are `count` of them (the results view can show a moment
+    // before the store write is read back from outside).
+    QJsonArray historyOf(qsizetype count) {
+        QJsonArray entries;
+        until([&] {
+            entries = history();
+            return entries.size() >= count;
+        });
+        return entries;
+    }
     QJsonArray history() const {
         QString out;
         EXPECT_EQ(cli({"history", "--json"}, &out), 0);
@@ -215,7 +225,7 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
     shot(QStringLiteral("3-results"));
 
-    const QJsonArray entries = history();
+    const QJsonArray entries = historyOf(1);
     ASSERT_EQ(entries.size(), 1);
     const QJsonObject entry = entries.first().toObject();
     EXPECT_EQ(entry.value("roughPrompt").toString(), "make the header sticky on scroll");
@@ -306,7 +316,7 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
     shot(QStringLiteral("11-second-project-results"));
 
     // Filed under the project picked, naming its files; no "untitled" record anywhere.
-    QJsonArray entries = history();
+    QJsonArray entries = historyOf(1);
     ASSERT_EQ(entries.size(), 1);
     const QJsonObject entry = entries.first().toObject();
     EXPECT_EQ(entry.value("projectPathHash").toString(), second.pathHash());
@@ -349,8 +359,8 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
     press(QStringLiteral("Return"));
     ASSERT_TRUE(until([&] { return overlayHasHeight(720); }))
         << failure();
-    entries = history();
-    ASSERT_EQ(entries.size(), 2);
+    entries = historyOf(2);
+    ASSERT_EQ(entries.size(), 2) << failure();
     EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),
               "Run a security check on this code");
     EXPECT_EQ(entries.first().toObject().value("projectPathHash").toString(), second.pathHash());
@@ -397,7 +407,7 @@ TEST_F(SummonTest, ATemplateHotkeyPressedFirstOpensTheComposerWithItsPrompt) {
     // The composer holds the template's prompt: sending it analyses exactly that text.
     press(QStringLiteral("Return"));
     ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
-    const QJsonArray entries = history();
+    const QJsonArray entries = historyOf(1);
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),
               "Run a security check on this code");

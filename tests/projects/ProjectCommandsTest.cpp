@@ -48,7 +48,8 @@ TEST_F(ProjectCommandsTest, SnapshotReadsByEffort) {
         EXPECT_EQ(jsonOut(), quick) << effort;
     }
     EXPECT_EQ(run("snapshot", {project.path(), "--effort", "thorough"}), 2);
-    EXPECT_TRUE(err.contains("Unknown effort: thorough")) << err.toStdString();
+    EXPECT_TRUE(err.contains("--effort takes fast, balanced or deep, not \"thorough\"."))
+        << err.toStdString();
 }
 
 TEST_F(ProjectCommandsTest, SnapshotShowsWhatWouldLeaveTheMachine) {
