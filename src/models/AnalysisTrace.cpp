@@ -30,8 +30,7 @@ bool AnalysisTrace::wasVerified() const {
 QString AnalysisTrace::groundedSummary() const {
     QStringList parts;
     parts << (filesRead < 1 ? QStringLiteral("Grounded in your screen")
-                            : QStringLiteral("Grounded in ") + countedFiles(filesRead) +
-                                  (deepRead ? QStringLiteral(" (Deep read)") : QString()));
+                            : QStringLiteral("Grounded in ") + countedFiles(filesRead));
     if (wasVerified())
         parts << QStringLiteral("Verified");
     parts << QStringLiteral("Secrets checked");
@@ -44,8 +43,7 @@ QString AnalysisTrace::readLine() const {
     if (filesRead == 0)
         return QStringLiteral("Read your current screen");
     return QStringLiteral("Read ") + countedFiles(filesRead) + QStringLiteral(" from ") +
-           (projectName.isEmpty() ? QStringLiteral("this project") : projectName) +
-           (deepRead ? QStringLiteral(", chosen from the whole project") : QString());
+           (projectName.isEmpty() ? QStringLiteral("this project") : projectName);
 }
 
 Json AnalysisTrace::toMap() const {
@@ -63,8 +61,6 @@ Json AnalysisTrace::toMap() const {
     map["qualityStatus"] = json::toStd(qualityStatus);
     map["verificationStatus"] = json::toStd(verificationStatus);
     map["generatedAt"] = json::toStd(generatedAt.toIsoString());
-    if (deepRead) // written only when set, so the traces of quick reads keep their form
-        map["deepRead"] = true;
     return map;
 }
 
@@ -85,6 +81,5 @@ AnalysisTrace AnalysisTrace::fromMap(const Json& map, LocalDateTime now) {
     t.verificationStatus = json::stringOr(map, "verificationStatus", QStringLiteral("unknown"));
     const auto at = LocalDateTime::parse(json::stringOr(map, "generatedAt"));
     t.generatedAt = at.value_or(now);
-    t.deepRead = json::boolOr(map, "deepRead", false);
     return t;
 }

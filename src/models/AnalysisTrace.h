@@ -22,17 +22,13 @@ struct AnalysisTrace {
     QString qualityStatus = QStringLiteral("unknown");
     QString verificationStatus = QStringLiteral("unknown");
     LocalDateTime generatedAt;
-    // The files were chosen from the whole project (effort Deep), not by the quick snapshot.
-    bool deepRead = false;
 
     static constexpr int kSampleSize = 6;
 
     bool wasVerified() const;
-    // "✓ Grounded in 3 files   ·   ✓ Verified   ·   ✓ Secrets checked"; after a deep read
-    // "✓ Grounded in 3 files (Deep read)   ·   …"
+    // "✓ Grounded in 3 files   ·   ✓ Verified   ·   ✓ Secrets checked"
     QString groundedSummary() const;
-    // "Read 3 files from shop"; after a deep read "Read 3 files from shop, chosen from the whole
-    // project"
+    // "Read 3 files from shop"
     QString readLine() const;
 
     Json toMap() const;
