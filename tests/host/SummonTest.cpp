@@ -286,8 +286,7 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
     start();
 
     press(QStringLiteral("super+shift+e"));
-    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }))
-        << failure();
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
     ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
     shot(QStringLiteral("9-two-projects-composer"));
 
@@ -311,8 +310,7 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
                       {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QStringLiteral("make the header sticky on scroll")}));
     press(QStringLiteral("Return"));
-    ASSERT_TRUE(until([&] { return overlayHasHeight(720); }))
-        << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
     shot(QStringLiteral("11-second-project-results"));
 
     // Filed under the project picked, naming its files; no "untitled" record anywhere.
