@@ -1,4 +1,4 @@
-#include "features/main/TextLinkButton.h"
+#include "controls/TextLinkButton.h"
 
 #include "controls/ControlPaint.h"
 #include "theme/AppTheme.h"
