@@ -164,6 +164,32 @@ TEST_F(AnalyzeTest, WithoutAProfileItStopsOnOnboardingAndTheSixthRequestIsRefuse
     EXPECT_EQ(gemini.generateCount(), 0);
 }
 
+// The request's effort chooses the read, and the trace and the request say which one it was.
+TEST_F(AnalyzeTest, DeepEffortReadsTheWholeProjectAndTheTraceSaysSo) {
+    dir.write(QStringLiteral("shop/services/payments/refund_ledger.py"),
+              "def reconcile_refund_ledger(entries):\n    return entries\n");
+    start();
+    const QString request = QStringLiteral("reconcile the refund ledger");
+    for (ModelEffort effort : {ModelEffort::balanced, ModelEffort::deep}) {
+        gemini.enqueueAnswer(kDraft);
+        await(state().analyze(request, AnalysisPreferences().copyWith(effort)));
+        ASSERT_TRUE(state().trace()) << state().error().value_or(QString()).toStdString();
+        const bool deep = effort == ModelEffort::deep;
+        EXPECT_EQ(state().trace()->deepRead, deep);
+        EXPECT_EQ(state().trace()->groundedSummary().contains("(Deep read)"), deep);
+        EXPECT_EQ(state().trace()->preferences.effort(), effort);
+        const QString body = QString::fromUtf8(gemini.http.requests().last().body);
+        EXPECT_EQ(body.contains("services/payments/refund_ledger.py"), deep);
+        EXPECT_EQ(state().trace()->filesSample.value(0) == "services/payments/refund_ledger.py",
+                  deep);
+    }
+    EXPECT_TRUE(state().deepIndex());
+    const auto entries = state().services().history.allEntries();
+    ASSERT_EQ(entries.size(), 2); // newest first
+    EXPECT_TRUE(entries.first().trace->deepRead);
+    EXPECT_FALSE(entries.last().trace->deepRead);
+}
+
 TEST_F(AnalyzeTest, MockModeWritesALocalDraftNamingTheMostRelevantFile) {
     start(true, /*mock=*/true);
     await(state().analyze(QStringLiteral("Make the pay button show a spinner."),
