@@ -124,9 +124,13 @@ std::optional<ProjectContext> AppState::selectedProject() const {
 }
 
 QCoro::Task<> AppState::selectProject(QString key) {
-    if (const auto record = m_services.projects.getByHash(key))
+    const std::optional<ProjectContext> record = m_services.projects.getByHash(key);
+    if (record)
         key = record->pathHash();
-    clearAnalysisArtifacts();
+    // Results made for this very project stay on show: selecting the project an analysis just
+    // recorded (the first one, picked when none was selected) changes nothing they say.
+    if (!record || record->projectPath() != m_activeProjectPath)
+        clearAnalysisArtifacts();
     if (!onProjectSelected) {
         co_await m_services.settings.setSelectedProjectHash(key);
     } else {

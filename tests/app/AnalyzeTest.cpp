@@ -3,6 +3,7 @@
 #include "models/ProjectKey.h"
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
+#include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
 
 #include "FakeAzureServer.h"
@@ -96,6 +97,26 @@ TEST_F(AnalyzeTest, SuccessSavesATracedEntryAndShowsTheResult) {
     // The secret never left the machine.
     ASSERT_EQ(gemini.http.requests().size(), 1);
     EXPECT_FALSE(gemini.http.requests().first().body.contains("sk_live_abcdefghijklmnopqrstuvwx"));
+}
+
+TEST_F(AnalyzeTest, ResultsStayWhenTheirOwnProjectIsSelectedAndGoWhenAnotherIs) {
+    // A show of the overlay selects the first project when none is selected; when that is the
+    // project the results were made for, they stay on screen.
+    start();
+    gemini.enqueueAnswer(kDraft);
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    ASSERT_EQ(state().view(), OverlayView::results);
+    await(state().selectProject(projectKey::stablePathHash(dir.file(QStringLiteral("shop")))));
+    EXPECT_EQ(state().view(), OverlayView::results);
+    EXPECT_TRUE(state().response());
+
+    dir.write(QStringLiteral("blog/index.md"), "# Blog\n");
+    const ProjectContext blog = await(state().services().projects.link(
+        dir.file(QStringLiteral("blog")), QStringLiteral("Unknown"), {}, false));
+    await(state().selectProject(blog.pathHash()));
+    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_FALSE(state().response());
 }
 
 struct FailureCase {
