@@ -12,6 +12,7 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "features/main/ProjectLinkingScreen.h"
+#include "overlay/OverlayWarmUp.h"
 #include "overlay/OverlayWindowApp.h"
 #include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
@@ -177,8 +178,14 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     engine.setServices(std::move(services));
 
     co_await state.normalizeSelectedProject();
-    // In the background: the first project's snapshot need not hold up the hotkeys.
-    async::startDetached(state.selectFirstProjectWhenNoneSelected(), "first project");
+    // In the background: the first project's snapshot need not hold up the hotkeys. Once it is
+    // there, the composer the first summon will show is painted once off screen.
+    async::startDetached(
+        [](AppState& state) -> QCoro::Task<> {
+            co_await state.selectFirstProjectWhenNoneSelected();
+            warmUpOverlayPaint(state);
+        }(state),
+        "first project");
     async::startDetached(state.runHealthCheck(), "health check");
     async::startDetached(state.refreshBackendSync(), "backend sync");
 
