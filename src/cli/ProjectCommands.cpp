@@ -259,22 +259,21 @@ CliOption queryOption() {
 } // namespace
 
 QList<CliCommand> projectCommands() {
-    CliCommand snapshot =
-        folderCommand("snapshot", "the project files and redacted text that an analysis would send",
-                      {queryOption(),
-                       {QStringLiteral("--effort"),
-                        QStringLiteral("LEVEL"),
-                        QStringLiteral("read as an analysis of that effort would (deep: the "
-                                       "whole project, ranked by the query)"),
-                        {QStringLiteral("fast"), QStringLiteral("balanced"),
-                         QStringLiteral("deep")}},
-                       {QStringLiteral("--combined"),
-                        {},
-                        QStringLiteral("print the exact combined text (the listing goes to "
-                                       "standard error)"),
-                        {}},
-                       jsonOption()},
-                      runSnapshot);
+    CliCommand snapshot = folderCommand(
+        "snapshot", "the project files and redacted text that an analysis would send",
+        {queryOption(),
+         {QStringLiteral("--effort"),
+          QStringLiteral("LEVEL"),
+          QStringLiteral("read as an analysis of that effort would (deep: the "
+                         "whole project, ranked by the query)"),
+          {QStringLiteral("fast"), QStringLiteral("balanced"), QStringLiteral("deep")}},
+         {QStringLiteral("--combined"),
+          {},
+          QStringLiteral("print the exact combined text (the listing goes to "
+                         "standard error)"),
+          {}},
+         jsonOption()},
+        runSnapshot);
     CliCommand redact{QStringLiteral("redact"),
                       QStringLiteral("[FILE]"),
                       QStringLiteral("redact secrets from a file or standard input"),
