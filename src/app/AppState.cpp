@@ -11,6 +11,7 @@
 #include "services/projects/ProjectIntelligenceService.h"
 #include "services/projects/ProjectSnapshotLoader.h"
 #include "services/stores/HealthCheckService.h"
+#include "services/stores/HistoryRetention.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/LocalBackendSyncService.h"
 #include "services/stores/LocalSyncOutboxService.h"
@@ -342,6 +343,18 @@ void AppState::setHotkeyProblem(std::optional<QString> problem) {
 void AppState::noteExternalAnalysis(PromptHistoryEntry entry) {
     m_externalHistory.append(std::move(entry));
     notify();
+}
+
+int AppState::applyHistoryRetention() {
+    const QString setting = m_services.settings.historyRetention();
+    const int removed =
+        historyRetention::apply(setting, m_clock.now(), m_services.history, m_services.favorites);
+    if (removed > 0) {
+        VLOG("history") << "retention " << setting << " removed " << removed
+                        << (removed == 1 ? " analysis" : " analyses");
+        notify();
+    }
+    return removed;
 }
 
 QCoro::Task<> AppState::clearAllHistory() {

@@ -135,6 +135,9 @@ public:
     QList<PromptHistoryEntry> allHistory() const;
     void noteExternalAnalysis(PromptHistoryEntry entry);
     QCoro::Task<> clearAllHistory();
+    // Deletes what the "History retention" setting no longer keeps (and those favourites);
+    // run at start and after each save. Returns how many analyses went.
+    int applyHistoryRetention();
 
     // ---- Health and sync
     const AppHealth& health() const { return m_health; }

@@ -319,6 +319,7 @@ QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preference
     entry.auditReport = m_auditReport;
     entry.trace = m_trace;
     m_services.history.add(entry);
+    applyHistoryRetention();
     co_await m_services.projects.recordAnalysis(record);
 
     Json metadata = Json::object();

@@ -178,6 +178,7 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     engine.setServices(std::move(services));
 
     co_await state.normalizeSelectedProject();
+    state.applyHistoryRetention();
     // In the background: the first project's snapshot need not hold up the hotkeys. Once it is
     // there, the composer the first summon will show is painted once off screen.
     async::startDetached(

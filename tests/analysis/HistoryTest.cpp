@@ -1,6 +1,7 @@
 #include "models/ProjectKey.h"
 #include "platform/SqliteBoxStore.h"
 #include "services/stores/FavoritesService.h"
+#include "services/stores/HistoryRetention.h"
 #include "services/stores/HistoryService.h"
 
 #include "TestSupport.h"
@@ -202,6 +203,47 @@ TEST_F(HistoryTest, FavouritesToggleAndOutliveTheirEntries) {
     EXPECT_TRUE(favorites.isFavorite(e));
     EXPECT_FALSE(favorites.toggle(e));
     EXPECT_TRUE(box("favorites").entries().isEmpty());
+}
+
+// Retention keeps what is younger than its days, deletes the rest with their favourite marks,
+// and leaves everything for "forever" or a value it does not know. A record that is not an
+// entry is never touched.
+TEST_F(HistoryTest, RetentionDeletesWhatIsOlderThanItsDaysWithTheirFavourites) {
+    const LocalDateTime now = kBase.addDays(200);
+    struct Case {
+        const char* setting;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"30d", {"10 days"}},
+        {"90d", {"10 days", "31 days", "89 days"}},
+        {"forever", {"10 days", "31 days", "89 days", "91 days"}},
+        {"365d", {"10 days", "31 days", "89 days", "91 days"}},
+    };
+    for (const Case& c : cases) {
+        box("prompt_history").clear();
+        box("favorites").clear();
+        box("prompt_history").add(Json("not an entry"));
+        FavoritesService favorites(box("favorites"));
+        auto service = history();
+        for (int age : {91, 89, 31, 10}) {
+            PromptHistoryEntry e = entry(QStringLiteral("p%1").arg(age), 0);
+            e.roughPrompt = QStringLiteral("%1 days").arg(age);
+            e.timestamp = now.addDays(-age);
+            service.add(e);
+            favorites.toggle(e);
+        }
+        const int removed =
+            historyRetention::apply(QLatin1String(c.setting), now, service, favorites);
+        EXPECT_EQ(removed, 4 - c.kept.size()) << c.setting;
+        QStringList kept = roughs(service.allEntries());
+        kept.sort();
+        QStringList expected = c.kept;
+        expected.sort();
+        EXPECT_EQ(kept, expected) << c.setting;
+        EXPECT_EQ(box("favorites").keys().size(), c.kept.size()) << c.setting;
+        EXPECT_TRUE(box("prompt_history").values().contains(Json("not an entry"))) << c.setting;
+    }
 }
 
 TEST(AnalysisPreferences, MapFormWithFallbacks) {

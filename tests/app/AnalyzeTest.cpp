@@ -5,6 +5,7 @@
 #include "platform/SqliteBoxStore.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
+#include "services/stores/SettingsService.h"
 
 #include "FakeAzureServer.h"
 #include "FakeGeminiServer.h"
@@ -117,6 +118,22 @@ TEST_F(AnalyzeTest, ResultsStayWhenTheirOwnProjectIsSelectedAndGoWhenAnotherIs) 
     await(state().selectProject(blog.pathHash()));
     EXPECT_EQ(state().view(), OverlayView::input);
     EXPECT_FALSE(state().response());
+}
+
+TEST_F(AnalyzeTest, ASaveAppliesTheHistoryRetention) {
+    start();
+    await(state().services().settings.setHistoryRetention(QStringLiteral("30d")));
+    PromptHistoryEntry old;
+    old.projectPathHash = QStringLiteral("elsewhere");
+    old.roughPrompt = QStringLiteral("from last season");
+    old.timestamp = LocalDateTime::now().addDays(-40);
+    state().services().history.add(old);
+    gemini.enqueueAnswer(kDraft);
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    const auto entries = state().services().history.allEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().roughPrompt, "add a loading state to checkout");
 }
 
 struct FailureCase {

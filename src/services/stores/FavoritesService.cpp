@@ -17,3 +17,8 @@ bool FavoritesService::toggle(const PromptHistoryEntry& entry) {
     m_box.put(keyFor(entry), Json(true));
     return true;
 }
+
+void FavoritesService::forget(const QList<PromptHistoryEntry>& entries) {
+    for (const PromptHistoryEntry& entry : entries)
+        m_box.remove(keyFor(entry));
+}

@@ -13,6 +13,8 @@ public:
     bool isFavorite(const PromptHistoryEntry& entry) const;
     // The new state.
     bool toggle(const PromptHistoryEntry& entry);
+    // Drops the marks of entries that are gone.
+    void forget(const QList<PromptHistoryEntry>& entries);
 
 private:
     Box m_box;

@@ -23,6 +23,10 @@ public:
     // Moves entries saved under the older key form of `projectPath` to its stable hash.
     void migrateLegacyKey(const QString& projectPath);
     void clearAll();
+    // Deletes the entries saved before `cutoff` and returns them.
+    QList<PromptHistoryEntry> removeOlderThan(const LocalDateTime& cutoff) {
+        return m_store.removeOlderThan(cutoff);
+    }
 
 private:
     HiveHistoryStore m_store;

@@ -37,3 +37,21 @@ void HiveHistoryStore::replace(const QList<BoxKey>& removed,
         maps.append(e.toMap());
     m_box.removeAndAdd(removed, maps);
 }
+
+QList<PromptHistoryEntry> HiveHistoryStore::removeOlderThan(const LocalDateTime& cutoff) const {
+    QList<BoxKey> keys;
+    QList<PromptHistoryEntry> removed;
+    const LocalDateTime now = LocalDateTime::now();
+    for (const auto& [key, value] : m_box.entries()) {
+        if (!value.is_object())
+            continue;
+        PromptHistoryEntry entry = PromptHistoryEntry::fromMap(value, now);
+        if (entry.timestamp < cutoff) {
+            keys.append(key);
+            removed.append(std::move(entry));
+        }
+    }
+    if (!keys.isEmpty())
+        m_box.removeAndAdd(keys, {});
+    return removed;
+}

@@ -20,6 +20,9 @@ public:
     QList<std::pair<BoxKey, PromptHistoryEntry>> allOf(const QString& projectPathHash) const;
     // Drops `removed` and appends `added` after every other entry, in one transaction.
     void replace(const QList<BoxKey>& removed, const QList<PromptHistoryEntry>& added) const;
+    // Deletes, in one transaction, the entries saved before `cutoff`, and returns them. Values
+    // that are not entries are left as they are.
+    QList<PromptHistoryEntry> removeOlderThan(const LocalDateTime& cutoff) const;
 
 private:
     Box m_box;
