@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/QtAssetStore.h"
 #include "platform/QtHttpClient.h"
+#include "platform/XdgAutostart.h"
 #include "reliability/ReliableApiCaller.h"
 #include "services/analysis/AzureOpenAIClient.h"
 #include "services/analysis/GeminiPromptModel.h"
@@ -26,6 +27,9 @@
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 AppServices::AppServices() = default;
 AppServices::~AppServices() = default;
 
@@ -39,6 +43,11 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         platform.assets = std::make_unique<QtAssetStore>();
     if (!platform.fileSystem)
         platform.fileSystem = LocalFileSystem::shared();
+    // The login entry starts the window program, which lives beside the command line.
+    if (!platform.launchAtLogin && platform.environment)
+        platform.launchAtLogin = std::make_unique<XdgAutostart>(
+            *platform.environment,
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vellaro")));
 
     // 1. The per-user boxes, in their fixed order.
     const QStringList bases = boxNames::perUserBases();
@@ -98,7 +107,7 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     s->m_state = std::make_unique<AppState>(AppState::Services{
         *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini, *s->m_verification,
         *s->m_health, *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge,
-        platform.fileSystem, platform.config, *s->m_detection});
+        platform.fileSystem, platform.config, *s->m_detection, platform.launchAtLogin.get()});
     co_return s;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "models/ProjectKey.h"
 #include "platform/BoxStore.h"
+#include "platform/LaunchAtLogin.h"
 #include "services/analysis/GeminiService.h"
 #include "services/projects/FileService.h"
 #include "services/projects/ProjectContextService.h"
@@ -355,6 +356,23 @@ int AppState::applyHistoryRetention() {
         notify();
     }
     return removed;
+}
+
+bool AppState::launchesAtLogin() const {
+    return m_services.launchAtLogin && m_services.launchAtLogin->isEnabled();
+}
+
+QCoro::Task<Result<bool>> AppState::setLaunchAtLogin(bool on) {
+    if (!m_services.launchAtLogin)
+        co_return Result<bool>::failure(
+            QStringLiteral("This desktop offers no way to start Vellaro at login."));
+    Result<bool> done = m_services.launchAtLogin->setEnabled(on);
+    if (done)
+        co_await m_services.settings.setLaunchAtLogin(on);
+    else
+        VLOG("settings") << done.error();
+    notify();
+    co_return done;
 }
 
 QCoro::Task<> AppState::clearAllHistory() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Navigation.h"
+#include "core/Result.h"
 #include "models/AnalysisPreferences.h"
 #include "models/AnalysisTrace.h"
 #include "models/AppHealth.h"
@@ -39,6 +40,7 @@ class GeminiService;
 class HealthCheckService;
 class HistoryService;
 class KnowledgeBaseService;
+class LaunchAtLogin;
 class LocalSyncOutboxService;
 class ProfileService;
 class ProjectContextService;
@@ -68,6 +70,8 @@ public:
         std::shared_ptr<const FileSystem> fileSystem;
         const AppConfig& config;
         const ProjectDetectionService& detection;
+        // Absent where the desktop offers no way to start programs at login.
+        LaunchAtLogin* launchAtLogin = nullptr;
     };
 
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());
@@ -138,6 +142,12 @@ public:
     // Deletes what the "History retention" setting no longer keeps (and those favourites);
     // run at start and after each save. Returns how many analyses went.
     int applyHistoryRetention();
+
+    // ---- Settings that act on the desktop
+    // "Launch at login": whether the login entry exists; turning it on or off stores the
+    // setting too. The reason in one sentence when the entry cannot be written.
+    bool launchesAtLogin() const;
+    QCoro::Task<Result<bool>> setLaunchAtLogin(bool on);
 
     // ---- Health and sync
     const AppHealth& health() const { return m_health; }

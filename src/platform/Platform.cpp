@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/HttpClient.h"
+#include "platform/LaunchAtLogin.h"
 #include "platform/MultiWindowService.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowManager.h"

@@ -12,6 +12,7 @@ class Environment;
 class FileSystem;
 class GlobalHotkeys;
 class HttpClient;
+class LaunchAtLogin;
 class MultiWindowService;
 class ScreenInfo;
 class WindowManager;
@@ -40,5 +41,6 @@ struct Platform {
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<AssetStore> assets;
     std::shared_ptr<const FileSystem> fileSystem;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin;
     AppConfig config;
 };

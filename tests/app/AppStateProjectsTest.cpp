@@ -8,6 +8,7 @@
 #include "services/stores/HistoryService.h"
 #include "services/stores/SettingsService.h"
 
+#include "MapEnvironment.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -195,6 +196,30 @@ TEST_F(AppStateProjectsTest, AllHistoryListsAnOverlayEntryTheBoxAlsoHoldsOnce) {
     const QList<PromptHistoryEntry> all = state().allHistory();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all.first().timestamp, newer.timestamp);
+}
+
+} // namespace
+
+namespace {
+
+// The switch follows the login entry on disk, and the stored setting follows the switch.
+TEST(AppStateLaunchAtLogin, TurningItOnWritesTheEntryAndStoresTheSetting) {
+    TempDir dir;
+    Platform platform;
+    auto env = std::make_unique<MapEnvironment>();
+    env->values[QStringLiteral("XDG_CONFIG_HOME")] = dir.file(QStringLiteral("config"));
+    platform.environment = std::move(env);
+    platform.boxes = std::move(SqliteBoxStore::open(dir.file(QStringLiteral("data"))).value());
+    const auto services = await(AppServices::create(platform, QString()));
+    AppState& state = services->state();
+    EXPECT_FALSE(state.launchesAtLogin());
+    ASSERT_TRUE(await(state.setLaunchAtLogin(true)));
+    EXPECT_TRUE(state.launchesAtLogin());
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("config/autostart/vellaro.desktop"))));
+    EXPECT_TRUE(state.services().settings.launchAtLogin());
+    ASSERT_TRUE(await(state.setLaunchAtLogin(false)));
+    EXPECT_FALSE(state.launchesAtLogin());
+    EXPECT_FALSE(state.services().settings.launchAtLogin());
 }
 
 } // namespace
