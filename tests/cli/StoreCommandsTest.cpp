@@ -54,8 +54,13 @@ TEST_F(StoreCommandsTest, HistoryExportWritesTheJsonPrivately) {
     const QString nowhere = home.file(QStringLiteral("no/such/dir/history.json"));
     const CliRun refused = cli({"history", "--export", nowhere});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "vellaro-cli: Vellaro cannot write " + nowhere + ".\n");
+    EXPECT_EQ(refused.err, "vellaro-cli: Vellaro cannot write " + nowhere + ": the folder " +
+                               home.file(QStringLiteral("no/such/dir")) + " does not exist.\n");
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+    const CliRun onFolder = cli({"history", "--export", home.path()});
+    EXPECT_EQ(onFolder.code, 1);
+    EXPECT_EQ(onFolder.err,
+              "vellaro-cli: Vellaro cannot write " + home.path() + ": it is a folder.\n");
 
     const CliRun plain = cli({"history"});
     EXPECT_TRUE(plain.out.contains("  make the pay button blue\n")) << plain.out.toStdString();
