@@ -61,13 +61,23 @@ int main(int argc, char** argv) {
     }
     int files = 0;
     int redactions = 0;
+    int classic = 0; // found by the six classic patterns alone
+    const auto classicCount = [](const QString& text) {
+        Redaction r =
+            SecretRedactor::applyConnectionUrls(SecretRedactor::applyPrivateKeyBlocks({text}));
+        for (const QRegularExpression& pattern : SecretRedactor::secretPatterns())
+            r = SecretRedactor::applyPattern(pattern, std::move(r));
+        return r.count;
+    };
     QDirIterator it(QString::fromLocal8Bit(argv[1]), QDir::Files, QDirIterator::Subdirectories);
     QStringList where;
     while (it.hasNext()) {
         const QString path = it.next();
         ++files;
-        const Redaction r = SecretRedactor::redactWithCount(readText(path));
+        const QString text = readText(path);
+        const Redaction r = SecretRedactor::redactWithCount(text);
         redactions += r.count;
+        classic += classicCount(text);
         if (r.count > 0)
             for (const QString& l : markedLines(r.text))
                 where << QDir(QString::fromLocal8Bit(argv[1])).relativeFilePath(path) +
@@ -77,5 +87,10 @@ int main(int argc, char** argv) {
         out << "  redacted in clean code: " << w << "\n";
     out << "clean corpus: " << redactions << " redactions in " << files << " files ("
         << QString::number(files ? 100.0 * redactions / files : 0, 'f', 2) << " per 100 files)\n";
+    out << "  of which the six classic patterns: " << classic << " ("
+        << QString::number(files ? 100.0 * classic / files : 0, 'f', 2)
+        << " per 100 files); the credential scanner: " << redactions - classic << " ("
+        << QString::number(files ? 100.0 * (redactions - classic) / files : 0, 'f', 2)
+        << " per 100 files)\n";
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QStringMatcher>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -277,9 +278,39 @@ bool startsPlaceholder(QChar c) {
 
 // An unquoted value that is code (a call, a reference, a number) or a placeholder rather than a
 // secret: those stay, so source files keep their assignments.
+// Whether a digit-free name is written as words are: each capital (or run of capitals, an
+// acronym) starts a word of two or more lower-case letters, as in DefaultWorkloadTokenPath or
+// HTTPServerConfig. A random mixed-case run (aZkQpLmN) has capitals one letter apart.
+bool writtenAsWords(QStringView value) {
+    for (qsizetype i = 0; i < value.size();) {
+        if (!isAsciiUpper(value.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype capitals = 0;
+        while (i < value.size() && isAsciiUpper(value.at(i))) {
+            ++capitals;
+            ++i;
+        }
+        qsizetype lower = 0;
+        while (i < value.size() && isAsciiLower(value.at(i))) {
+            ++lower;
+            ++i;
+        }
+        // An acronym gives its last capital to the word after it (HTTPServer).
+        const bool acronymThenWord = capitals > 1 && capitals <= 6 && lower >= 2;
+        const bool wordEnd = i == value.size() || !isAlnum(value.at(i));
+        if (!(lower >= 2 || acronymThenWord || (capitals <= 6 && lower == 0 && wordEnd)))
+            return false;
+    }
+    return true;
+}
+
 bool looksLikeCode(QStringView value) {
-    if (startsPlaceholder(value.at(0)) || value.contains(u'(') || value.contains(u')') ||
-        value.contains(u"://"))
+    // Calls, indexing, generic and annotated types, literals in quotes: expressions, not keys.
+    if (startsPlaceholder(value.at(0)) || value.contains(u"://") ||
+        std::any_of(value.begin(), value.end(),
+                    [](QChar c) { return QStringView(u"()[]<>{}\"'").contains(c); }))
         return true;
     // A name followed by "," or ";" is a member or a statement of code (cancelToken: fn2,).
     const bool separated = value.endsWith(u',') || value.endsWith(u';');
@@ -307,7 +338,8 @@ bool looksLikeCode(QStringView value) {
     // A dotted path (config.token, os.environ) is a name; so is a word without a digit that is
     // written as names are (snake_case, UPPER_CASE, camelCase), unlike a random mixed-case run.
     if (reference && !value.endsWith(u'.'))
-        return dotted || separated || (!digit && (upper == 0 || lower == 0 || upper <= 3));
+        return dotted || separated ||
+               (!digit && (upper == 0 || lower == 0 || upper <= 3 || writtenAsWords(value)));
     return false;
 }
 
@@ -381,6 +413,18 @@ bool isSchemeChar(QChar c) {
     return isAlnum(c) || c == u'+' || c == u'.' || c == u'-';
 }
 
+// The stand-ins that documentation writes for a password: user:pass@host, user:***@host.
+bool isPlaceholderPassword(QStringView password) {
+    static const std::array<QLatin1String, 6> words{
+        QLatin1String("pass"), QLatin1String("password"), QLatin1String("passwd"),
+        QLatin1String("pwd"),  QLatin1String("secret"),   QLatin1String("changeme")};
+    for (const QLatin1String& word : words)
+        if (password.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    return std::all_of(password.begin(), password.end(),
+                       [](QChar c) { return c == u'*' || c == u'x' || c == u'X' || c == u'.'; });
+}
+
 // user:password@ after a "://" at `at`, in a URL of any scheme.
 std::optional<Found> urlPasswordAt(QStringView text, qsizetype at) {
     qsizetype s = at;
@@ -403,7 +447,8 @@ std::optional<Found> urlPasswordAt(QStringView text, qsizetype at) {
     });
     const qsizetype end = colon + 1 + password;
     if (password == 0 || end >= text.size() || text.at(end) != u'@' ||
-        startsPlaceholder(text.at(colon + 1)))
+        startsPlaceholder(text.at(colon + 1)) ||
+        isPlaceholderPassword(text.mid(colon + 1, password)))
         return std::nullopt;
     return Found{colon + 1, end, end + 1};
 }

@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"IniSpaces", "aws_secret_access_key = wJalrXUtnFEMI/K7MDENG/bPxRfiCY\n",
              "aws_secret_access_key = " + M + "\n", 1},
         Case{"CamelName", "dbPassword: abc123def456\n", "dbPassword: " + M + "\n", 1},
+        Case{"MixedCaseLetters", "API_TOKEN=aZkQpLmNxTrWbYcV\n", "API_TOKEN=" + M + "\n", 1},
         Case{"HeaderStyle", "X-Api-Key: 0123456789abcdef\n", "X-Api-Key: " + M + "\n", 1},
         Case{"ValueEndsAtBlank", "token: abcd1234efgh # rotate monthly\n",
              "token: " + M + " # rotate monthly\n", 1},
@@ -253,7 +254,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"QuotedApiKeyFifteenStays", "API_KEY = \"abcdefghijklmno\"",
              "API_KEY = \"abcdefghijklmno\"", 0},
         Case{"UrlPlaceholder", "https://${USER}:${PASS}@host", "https://${USER}:${PASS}@host", 0},
-        Case{"UrlWithPort", "http://localhost:8080/path@v2", "http://localhost:8080/path@v2", 0}),
+        Case{"UrlWithPort", "http://localhost:8080/path@v2", "http://localhost:8080/path@v2", 0},
+        Case{"UrlDocumentedPassword", "e.g. https://user:pass@host:port/path",
+             "e.g. https://user:pass@host:port/path", 0},
+        Case{"TypeAnnotation", "    password: Optional[str] = None,\n",
+             "    password: Optional[str] = None,\n", 0},
+        Case{"Indexing", "    password=parts['password'],\n", "    password=parts['password'],\n",
+             0},
+        Case{"LongCamelCaseName",
+             "\tTokenFilePath = DefaultWorkloadIdentityTokenPath\n\tAuthTokenStatus = "
+             "HTTPServerCacheClusterPendingValues\n",
+             "\tTokenFilePath = DefaultWorkloadIdentityTokenPath\n\tAuthTokenStatus = "
+             "HTTPServerCacheClusterPendingValues\n",
+             0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SecretRedactor, PrivateKeyBlocksOfEveryLabelKeepOnlyTheirOpeningLine) {
