@@ -91,6 +91,8 @@ AuthField::AuthField(QString label, bool secret, QWidget* parent)
         m_eye = new IconButton(
             OverlayIcon::eye, 28, QStringLiteral("Show password"),
             [this] { setRevealed(!m_revealed); }, false, box);
+        // Out of the Tab chain, so that Tab goes from field to field.
+        m_eye->setFocusPolicy(Qt::NoFocus);
         row->addWidget(m_eye);
         setRevealed(false);
     }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "controls/CrossFade.h"
 #include "core/Async.h"
+#include "core/Log.h"
 #include "features/main/AppStageScreen.h"
 #include "features/main/OnboardingFlow.h"
 #include "features/main/ProjectLinkingScreen.h"
@@ -12,6 +13,24 @@
 #include "theme/AppTheme.h"
 
 #include <QPainter>
+
+namespace {
+
+const char* stageName(MainStage stage) {
+    switch (stage) {
+    case MainStage::auth:
+        return "auth";
+    case MainStage::linking:
+        return "linking";
+    case MainStage::onboarding:
+        return "onboarding";
+    case MainStage::app:
+        return "app";
+    }
+    return "?";
+}
+
+} // namespace
 
 MainWindowApp::MainWindowApp(Inputs inputs, QWidget* parent)
     : QWidget(parent)
@@ -68,6 +87,7 @@ void MainWindowApp::showStage(MainStage stage, bool fade) {
         m_stage->deleteLater();
     }
     m_shownStage = stage;
+    VLOG("main-flow") << "showing " << stageName(stage);
     m_stage = buildStage(stage);
     m_stage->setParent(this);
     m_stage->setGeometry(rect());

@@ -301,8 +301,7 @@ void OnboardingFlow::rebuild(bool fade) {
         m_rightLayout->addWidget(m_illustration);
         m_rightLayout->addStretch(1);
     }
-    if (m_capture)
-        m_capture->setFocus();
+    focusStep();
     if (!before.isNull())
         CrossFade::start(m_left->parentWidget(), m_left->geometry(), before,
                          AppTheme::dark().palette.background, kFadeMs);
@@ -479,6 +478,20 @@ void OnboardingFlow::refreshChoices() {
         m_toneControl->setSelected(toneLevel::id(m_tone));
     if (m_primary)
         m_primary->setButtonEnabled(canFinish());
+}
+
+void OnboardingFlow::focusStep() {
+    // The keyboard starts on the step's first choice or its way forward.
+    if (m_capture)
+        m_capture->setFocus();
+    else if (SelectChip* first = chip(QString::fromUtf8(kExperienceChoices[0].label)))
+        first->setFocus(Qt::OtherFocusReason);
+    else if (m_primary)
+        m_primary->setFocus(Qt::OtherFocusReason);
+}
+
+void OnboardingFlow::showEvent(QShowEvent*) {
+    focusStep();
 }
 
 void OnboardingFlow::paintEvent(QPaintEvent*) {

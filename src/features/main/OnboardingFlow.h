@@ -73,9 +73,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild(bool fade);
+    void focusStep();
     QWidget* buildWelcome();
     QWidget* buildHotkey();
     QWidget* buildQuestions();

@@ -259,6 +259,13 @@ void RegistrationScreen::refresh() {
                    m_signInMode ? QStringLiteral("Create one") : QStringLiteral("Sign In"));
 }
 
+void RegistrationScreen::showEvent(QShowEvent*) {
+    // Ready to type into the first field.
+    AuthField* first = m_signInMode ? m_email : m_fullName;
+    if (!focusWidget())
+        first->edit()->setFocus(Qt::OtherFocusReason);
+}
+
 void RegistrationScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::dark().palette.background);
