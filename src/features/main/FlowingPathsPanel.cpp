@@ -80,9 +80,10 @@ void FlowingPathsPanel::paintEvent(QPaintEvent*) {
     const Palette& pal = theme.palette;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // From the window's own background at the top left, darkening under the curves.
     QLinearGradient backdrop(0, 0, width(), height());
-    backdrop.setColorAt(0, QColor::fromRgba(0xFF1A0E1E));
-    backdrop.setColorAt(1, QColor::fromRgba(0xFF140A17));
+    backdrop.setColorAt(0, pal.background);
+    backdrop.setColorAt(1, QColor::fromRgba(0xFF130A16));
     p.fillRect(rect(), backdrop);
     paintCurves(p, phase());
 
