@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 // Far above any password a person types, far below what would strain the hash.
@@ -72,8 +74,19 @@ void printAccount(const CliContext& c, const std::optional<Account>& account) {
           << "created  " << account->createdAt().toIsoString() << "\n";
 }
 
-// Runs one request of the service and reports it as the command's outcome.
-int finish(const CliContext& c, Accounts& accounts, const AuthResult& result) {
+// Runs a command over the accounts box of the data directory: with the password read from
+// standard input first when the command takes one.
+using AccountRequest = std::function<AuthResult(AuthService&, const QString& password)>;
+
+int runOver(CliContext& c, bool takesPassword, const AccountRequest& request) {
+    BoxStore* boxes = c.boxes();
+    if (!boxes)
+        return 1;
+    std::optional<QString> password;
+    if (takesPassword && !(password = readPassword(c)))
+        return 1;
+    Accounts accounts(*boxes);
+    const AuthResult result = request(accounts.auth, password.value_or(QString()));
     if (!result.success())
         return c.fail(result.message().value_or(QString()));
     printAccount(c, accounts.auth.account());
@@ -81,49 +94,28 @@ int finish(const CliContext& c, Accounts& accounts, const AuthResult& result) {
 }
 
 int runShow(CliContext& c) {
-    BoxStore* boxes = c.boxes();
-    if (!boxes)
-        return 1;
-    Accounts accounts(*boxes);
-    printAccount(c, accounts.auth.account());
-    return 0;
+    return runOver(c, false, [](AuthService&, const QString&) { return AuthResult::ok(); });
 }
 
 int runRegister(CliContext& c) {
-    BoxStore* boxes = c.boxes();
-    if (!boxes)
-        return 1;
-    const std::optional<QString> password = readPassword(c);
-    if (!password)
-        return 1;
-    Accounts accounts(*boxes);
-    const AuthResult result = async::runToEnd(accounts.auth.registerAccount(
-        c.value(kNameOption).value_or(QString()), c.value(kEmailOption).value_or(QString()),
-        *password, *password));
-    return finish(c, accounts, result);
+    return runOver(c, true, [&c](AuthService& auth, const QString& password) {
+        return async::runToEnd(auth.registerAccount(c.value(kNameOption).value_or(QString()),
+                                                    c.value(kEmailOption).value_or(QString()),
+                                                    password, password));
+    });
 }
 
 int runSignIn(CliContext& c) {
-    BoxStore* boxes = c.boxes();
-    if (!boxes)
-        return 1;
-    const std::optional<QString> password = readPassword(c);
-    if (!password)
-        return 1;
-    Accounts accounts(*boxes);
-    const AuthResult result =
-        async::runToEnd(accounts.auth.signIn(c.value(kEmailOption).value_or(QString()), *password));
-    return finish(c, accounts, result);
+    return runOver(c, true, [&c](AuthService& auth, const QString& password) {
+        return async::runToEnd(auth.signIn(c.value(kEmailOption).value_or(QString()), password));
+    });
 }
 
 int runSignOut(CliContext& c) {
-    BoxStore* boxes = c.boxes();
-    if (!boxes)
-        return 1;
-    Accounts accounts(*boxes);
-    async::runToEnd(accounts.auth.signOut());
-    printAccount(c, accounts.auth.account());
-    return 0;
+    return runOver(c, false, [](AuthService& auth, const QString&) {
+        async::runToEnd(auth.signOut());
+        return AuthResult::ok();
+    });
 }
 
 CliOption emailOption() {

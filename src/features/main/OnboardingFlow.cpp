@@ -1,5 +1,6 @@
 #include "features/main/OnboardingFlow.h"
 
+#include "controls/ClearScrollArea.h"
 #include "controls/CrossFade.h"
 #include "controls/GhostButton.h"
 #include "controls/GradientButton.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 const QString OnboardingFlow::kDefaultHotkey = QStringLiteral("⌘⇧E");
@@ -123,10 +123,20 @@ QWidget* checkLine(const QString& text, QWidget* parent) {
     return line;
 }
 
-QHBoxLayout* buttonRow() {
+// "Back" beside the way forward, level with the forward button's own box inside the room it
+// keeps for its glow; the forward button may fill the rest of the row.
+QHBoxLayout* backAndForward(GhostButton* back, GradientButton* forward, bool forwardFills) {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    const QMargins glow = forward->contentsMargins();
+    auto* backBox = new QVBoxLayout();
+    backBox->setContentsMargins(0, glow.top(), 0, glow.bottom());
+    backBox->addWidget(back);
+    row->addLayout(backBox);
+    row->addWidget(forward, forwardFills ? 1 : 0);
+    if (!forwardFills)
+        row->addStretch(1);
     return row;
 }
 
@@ -141,12 +151,7 @@ OnboardingFlow::OnboardingFlow(Actions actions, QWidget* parent)
     outer->setContentsMargins(56, 40, 56, 40);
     outer->setSpacing(32);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new ClearScrollArea(this);
     m_left = new QWidget(scroll);
     m_left->setMaximumWidth(kContentMaxWidth);
     auto* leftLayout = new QVBoxLayout(m_left);
@@ -160,8 +165,7 @@ OnboardingFlow::OnboardingFlow(Actions actions, QWidget* parent)
     m_dots = new DotPagination(0, m_left);
     leftLayout->addWidget(m_dots, 0, Qt::AlignLeft);
     leftLayout->addStretch(1);
-    scroll->setWidget(m_left);
-    m_left->setAutoFillBackground(false);
+    scroll->setContent(m_left);
     outer->addWidget(scroll, 11);
 
     auto* right = new QWidget(this);
@@ -371,21 +375,13 @@ QWidget* OnboardingFlow::buildHotkey() {
     }
     layout->addSpacing(32);
 
-    QHBoxLayout* buttons = buttonRow();
     m_back = new GhostButton(
         QStringLiteral("Back"), [this] { goToStep(0); }, 48, page);
     m_primary = new GradientButton(
         QStringLiteral("Continue"), [this] { goToStep(2); }, {}, true, 48, page);
     m_primary->setFixedWidth(180 + m_primary->contentsMargins().left() +
                              m_primary->contentsMargins().right());
-    const QMargins glow = m_primary->contentsMargins();
-    auto* backBox = new QVBoxLayout();
-    backBox->setContentsMargins(0, glow.top(), 0, glow.bottom());
-    backBox->addWidget(m_back);
-    buttons->addLayout(backBox);
-    buttons->addWidget(m_primary);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(backAndForward(m_back, m_primary, false));
     return page;
 }
 
@@ -442,23 +438,13 @@ QWidget* OnboardingFlow::buildQuestions() {
     layout->addWidget(m_toneControl, 0, Qt::AlignLeft);
     layout->addSpacing(30);
 
-    QHBoxLayout* buttons = buttonRow();
     m_back = new GhostButton(
         QStringLiteral("Back"), [this] { goToStep(1); }, 48, page);
     m_primary = new GradientButton(
         QStringLiteral("Start using Vellaro"),
         [this] { async::startDetached(finish(), "finish onboarding"); }, {}, false, 48, page);
-    const QMargins glow = m_primary->contentsMargins();
-    auto* backBox = new QVBoxLayout();
-    backBox->setContentsMargins(0, glow.top(), 0, glow.bottom());
-    backBox->addWidget(m_back);
-    buttons->addLayout(backBox);
-    buttons->addWidget(m_primary, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(backAndForward(m_back, m_primary, true));
 
-    // Filled in before the chips are shown, from the answers kept across steps.
-    QMetaObject::invokeMethod(
-        this, [this] { refreshChoices(); }, Qt::DirectConnection);
     return page;
 }
 

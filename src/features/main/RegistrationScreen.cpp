@@ -1,5 +1,6 @@
 #include "features/main/RegistrationScreen.h"
 
+#include "controls/ClearScrollArea.h"
 #include "controls/GradientButton.h"
 #include "core/Async.h"
 #include "features/main/AuthField.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 const QString RegistrationScreen::kSaveFailed =
@@ -109,12 +109,7 @@ RegistrationScreen::RegistrationScreen(Inputs inputs, QWidget* parent)
     m_panel = new FlowingPathsPanel(this);
     row->addWidget(m_panel, 5);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new ClearScrollArea(this);
     row->addWidget(scroll, 4);
 
     auto* host = new QWidget(scroll);
@@ -125,8 +120,7 @@ RegistrationScreen::RegistrationScreen(Inputs inputs, QWidget* parent)
     centring->addStretch(1);
     centring->addWidget(form, 100);
     centring->addStretch(1);
-    scroll->setWidget(host);
-    host->setAutoFillBackground(false);
+    scroll->setContent(host);
 
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
