@@ -110,9 +110,11 @@ void connectSignOut(AppState& state, MainFlowController& flow) {
     state.onSignOut = [&state, &flow] { return signOutOfFlow(&state, &flow); };
 }
 
-// What can wait for the first frame: the first project's snapshot, the health probes and
-// the sync status.
-void startBackgroundWork(AppState& state) {
+// What can wait for the first frame: the knowledge files, the first project's snapshot, the
+// health probes and the sync status.
+void startBackgroundWork(AppServices& services) {
+    services.loadKnowledge();
+    AppState& state = services.state();
     async::startDetached(state.selectFirstProjectWhenNoneSelected(), "first project");
     async::startDetached(state.runHealthCheck(), "health check");
     async::startDetached(state.refreshBackendSync(), "backend sync");
@@ -128,7 +130,8 @@ QCoro::Task<> openSignedInAccount(Engine* engine, MainSession* session,
         co_return;
     VLOG("accounts") << "opening the signed-in account's boxes";
     std::unique_ptr<AppServices> services =
-        co_await AppServices::create(engine->platform(), userId);
+        co_await AppServices::create(engine->platform(), userId, {}, AppServices::Knowledge::later);
+    AppServices& opened = *services;
     AppState& state = services->state();
     engine->replaceServices(std::move(services));
     co_await state.normalizeSelectedProject();
@@ -138,7 +141,7 @@ QCoro::Task<> openSignedInAccount(Engine* engine, MainSession* session,
     installMainHandlers(*engine, state, *overlay);
     overlay->retire();
     co_await registerHotkeys(*engine, *overlay);
-    startBackgroundWork(state);
+    startBackgroundWork(opened);
 }
 
 MainFlowController* createMainFlow(Engine& engine, MainSession& session,
@@ -221,7 +224,8 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     MainSession& session = *kept;
     engine.keep(std::move(kept));
     const QString userId = session.auth.account() ? session.auth.account()->id() : QString();
-    std::unique_ptr<AppServices> services = co_await AppServices::create(p, userId);
+    std::unique_ptr<AppServices> services =
+        co_await AppServices::create(p, userId, {}, AppServices::Knowledge::later);
     AppState& state = services->state();
     engine.setServices(std::move(services));
     co_await state.normalizeSelectedProject();
@@ -237,7 +241,7 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
         *p.filePicker, mainWindowActions(engine, *overlay)});
     QObject::connect(root, &MainWindowApp::firstFramePainted, root,
-                     [&engine] { startBackgroundWork(currentState(engine)); });
+                     [&engine] { startBackgroundWork(*engine.services()); });
     engine.window()->setRoot(root);
     co_await registerHotkeys(engine, *overlay);
 }
