@@ -158,6 +158,21 @@ TEST_F(RegistrationScreenTest, AStoreFailureShowsTheLocalSaveMessageAndAGoneScre
     EXPECT_EQ(authenticated, 0);
 }
 
+TEST_F(RegistrationScreenTest, LongAndNonLatinFieldsReachTheAccountWhole) {
+    const QString name(100000, QChar(u'n'));
+    const QString password = QStringLiteral("p\u00e4ss \U0001F511 ") + QString(100000, QChar(u'x'));
+    screen->fullNameField()->edit()->setText(name);
+    screen->emailField()->edit()->setText(QStringLiteral("\u00e9milie@\u4f8b\u3048.jp"));
+    screen->passwordField()->edit()->setText(password);
+    screen->confirmField()->edit()->setText(password);
+    submitAndWait();
+    ASSERT_TRUE(auth->account()) << screen->error().value_or(QString()).toStdString();
+    EXPECT_EQ(auth->account()->fullName(), name);
+    await(auth->signOut());
+    EXPECT_TRUE(
+        await(auth->signIn(QStringLiteral("\u00c9MILIE@\u4f8b\u3048.jp"), password)).success());
+}
+
 TEST_F(RegistrationScreenTest, EyeButtonsShowAndHideEachPasswordOnItsOwn) {
     AuthField* password = screen->passwordField();
     AuthField* confirm = screen->confirmField();

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kFieldHeight = 42;
+constexpr int kMaxLength = 1 << 20;
 
 // The rounded box the edit and its eye button sit in; its border lights up with the focus.
 class FieldBox : public QWidget {
@@ -78,6 +79,8 @@ AuthField::AuthField(QString label, bool secret, QWidget* parent)
     m_edit = new QLineEdit(box);
     m_edit->setObjectName(m_label);
     m_edit->setFrame(false);
+    // Far above anything typed: the default limit would cut a pasted text short, unsaid.
+    m_edit->setMaxLength(kMaxLength);
     m_edit->setFont(theme.ui(14).font());
     m_edit->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: %1; "
