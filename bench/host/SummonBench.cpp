@@ -140,6 +140,21 @@ std::vector<Sample> watchPixels(const X& x, xcb_window_t window, Clock::time_poi
     return samples;
 }
 
+// Whether anything is painted on the line: an unpainted window reads back as one colour.
+bool painted(const Line& line) {
+    size_t other = 0;
+    for (size_t i = 4; i + 3 < line.size(); i += 4)
+        other += std::memcmp(&line[i], &line[0], 4) != 0;
+    return other * 4 * 10 >= line.size(); // a tenth of the line or more
+}
+
+double firstPaintedFrame(const std::vector<Sample>& samples) {
+    for (const Sample& s : samples)
+        if (s.line && painted(*s.line))
+            return s.ms;
+    return -1;
+}
+
 double firstFrame(const std::vector<Sample>& samples, const Line& settled) {
     for (const Sample& s : samples)
         if (s.line && sameFrame(*s.line, settled))
@@ -256,6 +271,7 @@ int main(int argc, char** argv) {
     usleep(500 * 1000);
     const std::optional<Line> settled = readLine(x, first.window);
     const double firstPainted = settled ? firstFrame(firstSamples, *settled) : -1;
+    const double firstOnScreen = firstPaintedFrame(firstSamples);
 
     std::vector<double> later, laterPainted;
     for (int i = 0; i < shows; ++i) {
@@ -294,7 +310,9 @@ int main(int argc, char** argv) {
         return std::string(text);
     };
     std::printf("hotkey to overlay mapped, first (window created): %.1f ms\n", first.ms);
-    std::printf("hotkey to first painted frame of the composer, first: %.1f ms\n", firstPainted);
+    std::printf("hotkey to the first frame with the composer painted, first: %.1f ms\n",
+                firstOnScreen);
+    std::printf("hotkey to the composer's settled frame, first: %.1f ms\n", firstPainted);
     std::printf("hotkey to overlay mapped, later (shown again), %d shows: %s\n", shows,
                 spread(later).c_str());
     std::printf("hotkey to first painted frame of the composer, later, %d shows: %s\n", shows,

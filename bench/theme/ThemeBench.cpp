@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,35 @@ void islandPanelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(islandPanelFrame)->Unit(benchmark::kMicrosecond);
+
+void overlayShadowsFirstPaint(benchmark::State& state) {
+    // The overlay's panel shadows as its first frame paints them: nothing cached yet.
+    QImage image = canvas(QSize(900, 560));
+    const QList<BoxShadow> shadows = AppTheme::dark().glassPanel(28).shadows;
+    for (auto _ : state) {
+        QPixmapCache::clear();
+        QPainter p(&image);
+        for (const BoxShadow& shadow : shadows)
+            shadow.paint(p, QRectF(80, 60, 740, 370), 28);
+    }
+}
+BENCHMARK(overlayShadowsFirstPaint)->Unit(benchmark::kMillisecond);
+
+void overlayShadowsFading(benchmark::State& state) {
+    // The entry fade changes the shadows' opacity on every frame.
+    QImage image = canvas(QSize(900, 560));
+    const QList<BoxShadow> shadows = AppTheme::dark().glassPanel(28).shadows;
+    qreal opacity = 0;
+    for (auto _ : state) {
+        QPainter p(&image);
+        for (BoxShadow shadow : shadows) {
+            shadow.color.setAlphaF(float(shadow.color.alphaF() * opacity));
+            shadow.paint(p, QRectF(80, 60, 740, 370), 28);
+        }
+        opacity = opacity >= 1 ? 0.02 : opacity + 0.02;
+    }
+}
+BENCHMARK(overlayShadowsFading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

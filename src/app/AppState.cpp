@@ -9,6 +9,7 @@
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectDetectionService.h"
 #include "services/projects/ProjectIntelligenceService.h"
+#include "services/projects/ProjectSnapshotLoader.h"
 #include "services/stores/HealthCheckService.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/LocalBackendSyncService.h"
@@ -123,9 +124,13 @@ std::optional<ProjectContext> AppState::selectedProject() const {
 }
 
 QCoro::Task<> AppState::selectProject(QString key) {
-    if (const auto record = m_services.projects.getByHash(key))
+    const std::optional<ProjectContext> record = m_services.projects.getByHash(key);
+    if (record)
         key = record->pathHash();
-    clearAnalysisArtifacts();
+    // Results made for this very project stay on show: selecting the project an analysis just
+    // recorded (the first one, picked when none was selected) changes nothing they say.
+    if (!record || record->projectPath() != m_activeProjectPath)
+        clearAnalysisArtifacts();
     if (!onProjectSelected) {
         co_await m_services.settings.setSelectedProjectHash(key);
     } else {
@@ -222,15 +227,20 @@ void AppState::setFiles(FileTexts files, QString path) {
     m_projectFiles = files;
     m_activeProjectPath = path;
     m_loadedProject = FileService::buildFromRaw(files);
+    m_snapshotReadDeeply = false;
     m_intelligence = ProjectIntelligenceService::analyze(*m_loadedProject, path);
     m_redactedCount = m_loadedProject->redactedCount;
     notify();
 }
 
-QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString query) {
+QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString query,
+                                            ModelEffort effort) {
     const QString path = project.projectPath();
-    LoadedProject snapshot =
-        co_await FileService::loadProjectSnapshot(path, query, m_services.fileSystem);
+    DeepSnapshotLoader::Result loaded = co_await ProjectSnapshotLoader::load(
+        path, query, effort, m_services.fileSystem, m_deepIndex);
+    LoadedProject snapshot = std::move(loaded.project);
+    m_deepIndex = std::move(loaded.index);
+    m_snapshotReadDeeply = ProjectSnapshotLoader::readsDeeply(effort);
     m_activeProjectPath = path;
     m_intelligence = ProjectIntelligenceService::analyze(snapshot, path);
     m_projectFiles = snapshot.files;
@@ -238,9 +248,9 @@ QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString quer
     m_loadedProject = std::move(snapshot);
 }
 
-QCoro::Task<> AppState::refreshActiveProjectFiles(QString query) {
+QCoro::Task<> AppState::refreshActiveProjectFiles(QString query, ModelEffort effort) {
     if (const auto project = selectedProject())
-        co_await loadProjectSnapshot(*project, query);
+        co_await loadProjectSnapshot(*project, query, effort);
 }
 
 void AppState::prewarmSelectedProject() {
@@ -253,8 +263,20 @@ void AppState::prewarmSelectedProject() {
             if (!state)
                 co_return;
             co_await state->loadProjectSnapshot(p);
-            if (state)
-                state->notify();
+            if (!state)
+                co_return;
+            state->notify();
+            // Indexed ahead, a deep read then only rereads what changed: Return does not wait
+            // for the walk.
+            if (state->m_deepIndexPreparing)
+                co_return; // one preparation at a time; repeated state pushes add none
+            state->m_deepIndexPreparing = true;
+            std::shared_ptr<const ProjectIndex> index = co_await DeepSnapshotLoader::prepare(
+                p.projectPath(), state->m_services.fileSystem, state->m_deepIndex);
+            if (!state)
+                co_return;
+            state->m_deepIndexPreparing = false;
+            state->m_deepIndex = std::move(index);
         }(self, *project),
         "project prewarm");
 }

@@ -31,6 +31,8 @@
 #include <optional>
 
 class BoxStoreError;
+class ProjectIndex;
+
 class FavoritesService;
 class FileSystem;
 class GeminiService;
@@ -121,6 +123,10 @@ public:
     const FileTexts& projectFiles() const { return m_projectFiles; }
     const QString& activeProjectPath() const { return m_activeProjectPath; }
     int redactedCount() const { return m_redactedCount; }
+    // True when the current snapshot came from a deep read of the whole project.
+    bool snapshotReadDeeply() const { return m_snapshotReadDeeply; }
+    // Held between loads so that a deep read only rereads what changed.
+    const std::shared_ptr<const ProjectIndex>& deepIndex() const { return m_deepIndex; }
 
     // ---- Profile and history
     std::optional<UserProfile> profile() const;
@@ -193,8 +199,10 @@ private:
     // Steps 1–12 of an analysis; none when it stops there. A dry run writes nothing.
     QCoro::Task<std::optional<PreparedAnalysis>>
     prepareAnalysis(QString text, AnalysisPreferences preferences, bool dryRun);
-    QCoro::Task<> refreshActiveProjectFiles(QString query);
-    QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString());
+    QCoro::Task<> refreshActiveProjectFiles(QString query,
+                                            ModelEffort effort = ModelEffort::balanced);
+    QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString(),
+                                      ModelEffort effort = ModelEffort::balanced);
     void prewarmSelectedProject();
     // A failed store write: the usual failure message, logged; the caller rethrows.
     void storeFailed(const BoxStoreError& e);
@@ -238,6 +246,9 @@ private:
     AppHealth m_health;
     std::optional<QString> m_error;
     int m_redactedCount = 0;
+    bool m_snapshotReadDeeply = false;
+    std::shared_ptr<const ProjectIndex> m_deepIndex;
+    bool m_deepIndexPreparing = false;
     std::optional<QString> m_hotkeyProblem;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;

@@ -133,6 +133,7 @@ AnalysisTrace AppState::buildAnalysisTrace(bool regenerated, int historyCount,
     const QStringList names = m_loadedProject ? m_loadedProject->fileNames : QStringList();
     t.filesRead = int(names.size());
     t.filesSample = names.mid(0, AnalysisTrace::kSampleSize);
+    t.deepRead = m_snapshotReadDeeply && !names.isEmpty();
     t.redactedSecrets = m_redactedCount;
     t.historyEntriesUsed = historyCount;
     t.preferences = preferences;
@@ -179,7 +180,7 @@ AppState::prepareAnalysis(QString text, AnalysisPreferences preferences, bool dr
     // Named before the await: this compiler mishandles a conditional temporary passed to a
     // coroutine.
     const QString query = preferences.autoFileSearch() ? request : QString();
-    co_await refreshActiveProjectFiles(query);
+    co_await refreshActiveProjectFiles(query, preferences.effort());
     LoadedProject snapshot = m_loadedProject.value_or(FileService::buildFromRaw({}));
     m_redactedCount = snapshot.redactedCount + redactedRequest.count;
     m_auditReport = ProjectAuditService::evaluate(

@@ -12,6 +12,7 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "features/main/MainWindowApp.h"
+#include "overlay/OverlayWarmUp.h"
 #include "overlay/OverlayWindowApp.h"
 #include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
@@ -110,12 +111,19 @@ void connectSignOut(AppState& state, MainFlowController& flow) {
     state.onSignOut = [&state, &flow] { return signOutOfFlow(&state, &flow); };
 }
 
+// Once the first project's snapshot is there, the composer the first summon will show is
+// painted once off screen.
+QCoro::Task<> selectFirstProjectAndWarmUp(AppState* state) {
+    co_await state->selectFirstProjectWhenNoneSelected();
+    warmUpOverlayPaint(*state);
+}
+
 // What can wait for the first frame: the knowledge files, the first project's snapshot, the
 // health probes and the sync status.
 void startBackgroundWork(AppServices& services) {
     services.loadKnowledge();
     AppState& state = services.state();
-    async::startDetached(state.selectFirstProjectWhenNoneSelected(), "first project");
+    async::startDetached(selectFirstProjectAndWarmUp(&state), "first project");
     async::startDetached(state.runHealthCheck(), "health check");
     async::startDetached(state.refreshBackendSync(), "backend sync");
 }

@@ -13,6 +13,7 @@
 #include "services/projects/ProjectAuditService.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectIntelligenceService.h"
+#include "services/projects/ProjectSnapshotLoader.h"
 #include "services/projects/StackDetector.h"
 
 #include <QCoroTask>
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -53,8 +55,10 @@ Json filesMap(const LoadedProject& p) {
     return files;
 }
 
-LoadedProject snapshotOf(const QString& folder, const QString& query) {
-    return run(FileService::loadProjectSnapshot(folder, query));
+LoadedProject snapshotOf(const QString& folder, const QString& query,
+                         ModelEffort effort = ModelEffort::balanced) {
+    return run(ProjectSnapshotLoader::load(folder, query, effort, LocalFileSystem::shared()))
+        .project;
 }
 
 int runSnapshot(CliContext& c) {
@@ -62,7 +66,13 @@ int runSnapshot(CliContext& c) {
     if (!folder)
         return 2;
     const bool combined = c.flag(QStringLiteral("--combined"));
-    const LoadedProject p = snapshotOf(*folder, c.value(QStringLiteral("--query")).value_or(""));
+    const QString effortName = c.value(QStringLiteral("--effort")).value_or(QString());
+    ModelEffort effort = ModelEffort::balanced;
+    for (ModelEffort e : modelEffort::all())
+        if (modelEffort::name(e) == effortName)
+            effort = e;
+    const LoadedProject p =
+        snapshotOf(*folder, c.value(QStringLiteral("--query")).value_or(""), effort);
     if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["fileNames"] = stringArray(p.fileNames);
@@ -250,16 +260,21 @@ CliOption queryOption() {
 } // namespace
 
 QList<CliCommand> projectCommands() {
-    CliCommand snapshot =
-        folderCommand("snapshot", "the project files and redacted text that an analysis would send",
-                      {queryOption(),
-                       {QStringLiteral("--combined"),
-                        {},
-                        QStringLiteral("print the exact combined text (the listing goes to "
-                                       "standard error)"),
-                        {}},
-                       jsonOption()},
-                      runSnapshot);
+    CliCommand snapshot = folderCommand(
+        "snapshot", "the project files and redacted text that an analysis would send",
+        {queryOption(),
+         {QStringLiteral("--effort"),
+          QStringLiteral("LEVEL"),
+          QStringLiteral("read as an analysis of that effort would (deep: the "
+                         "whole project, ranked by the query)"),
+          {QStringLiteral("fast"), QStringLiteral("balanced"), QStringLiteral("deep")}},
+         {QStringLiteral("--combined"),
+          {},
+          QStringLiteral("print the exact combined text (the listing goes to "
+                         "standard error)"),
+          {}},
+         jsonOption()},
+        runSnapshot);
     CliCommand redact{QStringLiteral("redact"),
                       QStringLiteral("[FILE]"),
                       QStringLiteral("redact secrets from a file or standard input"),

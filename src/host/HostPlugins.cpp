@@ -6,8 +6,8 @@
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
 #include "platform/QtWindowManager.h"
-#include "platform/XcbGlobalHotkeys.h"
 #include "platform/ScreenInfo.h"
+#include "platform/XcbGlobalHotkeys.h"
 
 namespace hostPlugins {
 

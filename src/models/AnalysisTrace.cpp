@@ -30,7 +30,8 @@ bool AnalysisTrace::wasVerified() const {
 QString AnalysisTrace::groundedSummary() const {
     QStringList parts;
     parts << (filesRead < 1 ? QStringLiteral("Grounded in your screen")
-                            : QStringLiteral("Grounded in ") + countedFiles(filesRead));
+                            : QStringLiteral("Grounded in ") + countedFiles(filesRead) +
+                                  (deepRead ? QStringLiteral(" (Deep read)") : QString()));
     if (wasVerified())
         parts << QStringLiteral("Verified");
     parts << QStringLiteral("Secrets checked");
@@ -43,7 +44,8 @@ QString AnalysisTrace::readLine() const {
     if (filesRead == 0)
         return QStringLiteral("Read your current screen");
     return QStringLiteral("Read ") + countedFiles(filesRead) + QStringLiteral(" from ") +
-           (projectName.isEmpty() ? QStringLiteral("this project") : projectName);
+           (projectName.isEmpty() ? QStringLiteral("this project") : projectName) +
+           (deepRead ? QStringLiteral(", chosen from the whole project") : QString());
 }
 
 Json AnalysisTrace::toMap() const {
@@ -61,6 +63,8 @@ Json AnalysisTrace::toMap() const {
     map["qualityStatus"] = json::toStd(qualityStatus);
     map["verificationStatus"] = json::toStd(verificationStatus);
     map["generatedAt"] = json::toStd(generatedAt.toIsoString());
+    if (deepRead) // written only when set, so the traces of quick reads keep their form
+        map["deepRead"] = true;
     return map;
 }
 
@@ -81,5 +85,6 @@ AnalysisTrace AnalysisTrace::fromMap(const Json& map, LocalDateTime now) {
     t.verificationStatus = json::stringOr(map, "verificationStatus", QStringLiteral("unknown"));
     const auto at = LocalDateTime::parse(json::stringOr(map, "generatedAt"));
     t.generatedAt = at.value_or(now);
+    t.deepRead = json::boolOr(map, "deepRead", false);
     return t;
 }

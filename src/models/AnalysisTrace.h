@@ -22,13 +22,17 @@ struct AnalysisTrace {
     QString qualityStatus = QStringLiteral("unknown");
     QString verificationStatus = QStringLiteral("unknown");
     LocalDateTime generatedAt;
+    // The files were chosen from the whole project (effort Deep), not by the quick snapshot.
+    bool deepRead = false;
 
     static constexpr int kSampleSize = 6;
 
     bool wasVerified() const;
-    // "✓ Grounded in 3 files   ·   ✓ Verified   ·   ✓ Secrets checked"
+    // "✓ Grounded in 3 files   ·   ✓ Verified   ·   ✓ Secrets checked"; after a deep read
+    // "✓ Grounded in 3 files (Deep read)   ·   …"
     QString groundedSummary() const;
-    // "Read 3 files from shop"
+    // "Read 3 files from shop"; after a deep read "Read 3 files from shop, chosen from the whole
+    // project"
     QString readLine() const;
 
     Json toMap() const;

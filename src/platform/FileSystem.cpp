@@ -7,3 +7,10 @@ std::optional<QStringList> FileSystem::readFirstLines(const QString& path, int m
         lines->resize(maxLines);
     return lines;
 }
+
+std::optional<FileSystem::FileStamp> FileSystem::stamp(const QString& path) const {
+    const auto size = fileSize(path);
+    if (!size)
+        return std::nullopt;
+    return FileStamp{*size, -1};
+}

@@ -37,4 +37,12 @@ public:
     virtual std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
                                                       qint64 maxLineBytes) const;
     virtual QString homeDirectory() const = 0;
+
+    // Size and modification time of a regular file, for telling a changed file from an unchanged
+    // one. This default knows no time, so a caller treats every file as changed.
+    struct FileStamp {
+        qint64 size = 0;
+        qint64 modifiedNs = -1;
+    };
+    virtual std::optional<FileStamp> stamp(const QString& path) const;
 };

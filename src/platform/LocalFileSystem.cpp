@@ -123,6 +123,14 @@ std::optional<qint64> LocalFileSystem::fileSize(const QString& path) const {
     return qint64(st.st_size);
 }
 
+std::optional<FileSystem::FileStamp> LocalFileSystem::stamp(const QString& path) const {
+    struct stat st {};
+    if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 std::optional<QString> LocalFileSystem::readText(const QString& path, qint64 maxBytes) const {
     const auto bytes = readBytes(path, maxBytes);
     if (!bytes)

@@ -18,4 +18,5 @@ public:
     std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
                                               qint64 maxLineBytes) const override;
     QString homeDirectory() const override;
+    std::optional<FileStamp> stamp(const QString& path) const override;
 };

@@ -29,7 +29,7 @@ QString sqliteMessage(sqlite3* db) {
 // (0700) and the database with its WAL and shared-memory files 0600. A missing database file is
 // created 0600 before SQLite opens it, so SQLite gives the same mode to the -wal and -shm files
 // it makes. Looser modes left by an earlier version are tightened, said in one log line.
-bool makePrivate(const QString& directory, const QString& path) {
+void makePrivate(const QString& directory, const QString& path) {
     QStringList tightened;
     const auto tighten = [&](const QString& file, mode_t mode) {
         struct stat st {};
@@ -43,14 +43,18 @@ bool makePrivate(const QString& directory, const QString& path) {
                              .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
     };
     tighten(directory, 0700);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Created here only when absent, so that it is private from its first byte. An existing file
+    // is never opened: closing any descriptor of it would drop the locks that this process's
+    // other connections hold on it, and another process would then take itself for the last
+    // user and delete the write-ahead log under them.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
     for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         tighten(file, 0600);
     if (!tightened.isEmpty())
         VLOG("boxes") << "made private to this user: " << tightened.join(QStringLiteral(", "));
-    return fd >= 0;
 }
 
 } // namespace

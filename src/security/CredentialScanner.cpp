@@ -1,9 +1,11 @@
 #include "security/CredentialScanner.h"
 
 #include "security/RedactionRewriter.h"
+#include "security/SchemeSeparator.h"
 #include "security/SecretRedactor.h"
 
 #include <QHash>
+#include <QStringMatcher>
 #include <QStringView>
 
 #include <array>
@@ -320,7 +322,8 @@ bool atLineStart(QStringView text, qsizetype at) {
             --i;
     };
     skipBlanks();
-    if (i >= 6 && text.mid(i - 6, 6) == QLatin1String("export") && i < at && isBlank(text.at(i))) {
+    if (i >= 6 && i < at && isBlank(text.at(i)) && text.at(i - 1) == u't' &&
+        text.mid(i - 6, 6) == QLatin1String("export")) {
         i -= 6;
         skipBlanks();
     }
@@ -454,11 +457,11 @@ template <typename Scan> Redaction redactEach(Redaction input, Scan scan) {
 Redaction CredentialScanner::applyPatterns(Redaction input) {
     Redaction r = std::move(input);
     r = redactEach(std::move(r), [](QStringView text, auto emit) {
-        for (qsizetype at = text.indexOf(u"://"); at >= 0;) {
+        for (qsizetype at = indexOfSchemeSeparator(text); at >= 0;) {
             const auto found = urlPasswordAt(text, at);
             if (found)
                 emit(*found);
-            at = text.indexOf(u"://", found ? found->scanEnd : at + 1);
+            at = indexOfSchemeSeparator(text, found ? found->scanEnd : at + 1);
         }
     });
     // Headers, names and tokens, all found at word starts; a name run is looked at once as a
@@ -542,7 +545,8 @@ Redaction CredentialScanner::applyPrivateKeyBlocks(Redaction input) {
     // passed: a text repeating the BEGIN line stays linear.
     QHash<QString, std::optional<qsizetype>> nextEnd;
     RedactionRewriter out(input);
-    for (qsizetype at = text.indexOf(kBegin); at >= 0; at = text.indexOf(kBegin, at)) {
+    static const QStringMatcher begin(kBegin);
+    for (qsizetype at = begin.indexIn(text); at >= 0; at = begin.indexIn(text, at)) {
         const qsizetype labelStart = at + kBegin.size();
         const std::optional<QString> label = boundaryLabel(text, labelStart);
         if (!label || !label->contains(QStringLiteral("PRIVATE KEY"))) {

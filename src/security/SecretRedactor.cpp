@@ -3,7 +3,9 @@
 #include "core/Log.h"
 #include "security/CredentialScanner.h"
 #include "security/RedactionRewriter.h"
+#include "security/SchemeSeparator.h"
 
+#include <QStringMatcher>
 #include <QStringView>
 
 #include <array>
@@ -106,7 +108,8 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
     std::array<std::optional<qsizetype>, 3> nextEnd;
     std::array<qsizetype, 3> searchedFrom{-1, -1, -1};
     RedactionRewriter out(input);
-    for (qsizetype at = text.indexOf(begin); at >= 0; at = text.indexOf(begin, at)) {
+    static const QStringMatcher beginMatcher(begin);
+    for (qsizetype at = beginMatcher.indexIn(text); at >= 0; at = beginMatcher.indexIn(text, at)) {
         const qsizetype labelStart = at + begin.size();
         int label = -1;
         // Longest labels first is not needed: each is followed by the dashes, so only one fits.
@@ -165,7 +168,11 @@ Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
     qsizetype runEnd = -1;
     qsizetype from = 0; // where the last match ended
     RedactionRewriter out(input);
-    for (qsizetype p = text.indexOf(u"://"); p >= 0; p = text.indexOf(u"://", p + 1)) {
+    for (qsizetype p = indexOfSchemeSeparator(view); p >= 0;
+         p = indexOfSchemeSeparator(view, p + 1)) {
+        // Each scheme (and "+srv") ends in one of these letters: most "://" end no scheme.
+        if (p == 0 || !QStringView(u"lsbv").contains(text.at(p - 1)))
+            continue;
         const qsizetype schemeEnd =
             p >= 4 && view.mid(p - 4, 4) == QLatin1String("+srv") ? p - 4 : p;
         qsizetype start = -1;

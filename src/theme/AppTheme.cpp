@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QToolTip>
 
 namespace {
@@ -66,6 +67,9 @@ bool AppTheme::loadFonts() {
 
 void AppTheme::apply(QApplication& app) const {
     loadFonts();
+    // The soft shadows of the panels are cached pixmaps of a few megabytes each; the default
+    // 10 MB would drop the overlay's while the main window paints its own.
+    QPixmapCache::setCacheLimit(64 * 1024);
     app.setStyle(new ThemeStyle(tooltip));
 
     QPalette pal = app.palette();

@@ -37,10 +37,12 @@ void blurRows(QImage& image, int radius) {
 
 QImage transposed(const QImage& image) {
     QImage out(image.height(), image.width(), QImage::Format_Alpha8);
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
         for (int x = 0; x < image.width(); ++x)
-            out.scanLine(x)[y] = row[x];
+            bits[x * stride + y] = row[x];
     }
     return out;
 }
@@ -58,14 +60,57 @@ QImage gaussianBlur(QImage image, qreal sigma) {
     return transposed(image);
 }
 
-QPixmap shadowPixmap(const QSizeF& shape, qreal radius, qreal sigma, const QColor& color, qreal dpr,
-                     int margin) {
+// The shadow in the colour `opaque` at full strength; its alpha is applied when it is painted,
+// so a fade reuses one pixmap instead of blurring again on every frame. A wide blur is computed
+// at a fraction of the resolution and scaled up: it has no detail to lose, and the first frame of
+// a large panel stays short.
+// The blurred mask `factor` times larger each way, interpolated linearly between source pixel
+// centres and cut to `size`, each alpha turned into `opaque` at that strength on the way. Works on
+// one byte a pixel until the last step, which keeps it a few milliseconds for a panel.
+QImage tintedEnlarged(const QImage& mask, int factor, QSize size, const QColor& opaque) {
+    const auto sample = [factor](int out, int limit, int& from, int& weight) {
+        // Fixed point in 1/256: the source position of this pixel's centre.
+        const int position = qMax(0, ((2 * out + 1) * 256) / (2 * factor) - 128);
+        from = qMin(position >> 8, limit - 1);
+        weight = from + 1 < limit ? position & 255 : 0;
+    };
+    QImage wide(size.width(), mask.height(), QImage::Format_Alpha8);
+    std::vector<int> from(static_cast<size_t>(size.width())), weight(from.size());
+    for (int x = 0; x < size.width(); ++x)
+        sample(x, mask.width(), from[size_t(x)], weight[size_t(x)]);
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* in = mask.constScanLine(y);
+        uchar* out = wide.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const int a = in[from[size_t(x)]];
+            const int b = weight[size_t(x)] ? in[from[size_t(x)] + 1] : a;
+            out[x] = uchar(a + (((b - a) * weight[size_t(x)]) >> 8));
+        }
+    }
+    QRgb tint[256];
+    for (int a = 0; a < 256; ++a)
+        tint[a] = qPremultiply(qRgba(opaque.red(), opaque.green(), opaque.blue(), a));
+    QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        int row = 0, w = 0;
+        sample(y, mask.height(), row, w);
+        const uchar* a = wide.constScanLine(row);
+        const uchar* b = w ? wide.constScanLine(row + 1) : a;
+        auto* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = tint[a[x] + (((b[x] - a[x]) * w) >> 8)];
+    }
+    return tinted;
+}
+
+QPixmap shadowPixmap(const QSizeF& shape, qreal radius, qreal sigma, const QColor& opaque,
+                     qreal dpr, int margin) {
     const QString key = QStringLiteral("vellaro-shadow:%1x%2:%3:%4:%5:%6")
                             .arg(shape.width())
                             .arg(shape.height())
                             .arg(radius)
                             .arg(sigma)
-                            .arg(color.rgba())
+                            .arg(opaque.rgba())
                             .arg(dpr);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
@@ -73,26 +118,22 @@ QPixmap shadowPixmap(const QSizeF& shape, qreal radius, qreal sigma, const QColo
 
     const QSize pixels(qCeil((shape.width() + 2 * margin) * dpr),
                        qCeil((shape.height() + 2 * margin) * dpr));
-    QImage mask(pixels, QImage::Format_Alpha8);
+    const qreal deviceSigma = sigma * dpr;
+    const int factor = qBound(1, int(deviceSigma / 8), 4);
+    const QSize reduced((pixels.width() + factor - 1) / factor,
+                        (pixels.height() + factor - 1) / factor);
+    QImage mask(reduced, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
+        p.scale(dpr / factor, dpr / factor);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(QPointF(margin, margin), shape), radius, radius);
     }
-    mask = gaussianBlur(mask, sigma * dpr);
-
-    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(color);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
-    }
-    QPixmap result = QPixmap::fromImage(tinted);
+    QPixmap result = QPixmap::fromImage(tintedEnlarged(
+        gaussianBlur(std::move(mask), deviceSigma / factor), factor, pixels, opaque));
     result.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, result);
     return result;
@@ -128,6 +169,11 @@ void BoxShadow::paint(QPainter& painter, const QRectF& box, qreal radius) const 
     }
     const int margin = qCeil(3 * sigma);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap pixmap = shadowPixmap(shape.size(), shapeRadius, sigma, color, dpr, margin);
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    const QPixmap pixmap = shadowPixmap(shape.size(), shapeRadius, sigma, opaque, dpr, margin);
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * color.alphaF());
     painter.drawPixmap(shape.topLeft() - QPointF(margin, margin), pixmap);
+    painter.setOpacity(opacity);
 }

@@ -171,6 +171,24 @@ TEST(AnalysisTrace, SummaryAndReadLine) {
     EXPECT_EQ(t.readLine(), "Read 4 files from shop");
 }
 
+// A deep read says so in both lines and in the stored form; a quick read's form is unchanged.
+TEST(AnalysisTrace, SaysWhenTheFilesCameFromADeepRead) {
+    AnalysisTrace t;
+    t.projectName = "shop";
+    t.filesRead = 12;
+    t.verificationStatus = "skipped";
+    EXPECT_FALSE(t.toMap().contains("deepRead"));
+    t.deepRead = true;
+    EXPECT_EQ(t.groundedSummary(),
+              QString::fromUtf8("\u2713 Grounded in 12 files (Deep read)   \u00b7   \u2713 Secrets "
+                                "checked"));
+    EXPECT_EQ(t.readLine(), "Read 12 files from shop, chosen from the whole project");
+    const Json map = t.toMap();
+    EXPECT_EQ(map.at("deepRead"), true);
+    EXPECT_TRUE(AnalysisTrace::fromMap(map).deepRead);
+    EXPECT_FALSE(AnalysisTrace::fromMap(Json::object()).deepRead);
+}
+
 TEST_F(HistoryTest, FavouritesToggleAndOutliveTheirEntries) {
     FavoritesService favorites(box("favorites"));
     const auto e = entry("p", 1);

@@ -3,6 +3,7 @@
 #include "models/ProjectKey.h"
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
+#include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
 
 #include "FakeAzureServer.h"
@@ -98,6 +99,26 @@ TEST_F(AnalyzeTest, SuccessSavesATracedEntryAndShowsTheResult) {
     EXPECT_FALSE(gemini.http.requests().first().body.contains("sk_live_abcdefghijklmnopqrstuvwx"));
 }
 
+TEST_F(AnalyzeTest, ResultsStayWhenTheirOwnProjectIsSelectedAndGoWhenAnotherIs) {
+    // A show of the overlay selects the first project when none is selected; when that is the
+    // project the results were made for, they stay on screen.
+    start();
+    gemini.enqueueAnswer(kDraft);
+    await(
+        state().analyze(QStringLiteral("add a loading state to checkout"), AnalysisPreferences()));
+    ASSERT_EQ(state().view(), OverlayView::results);
+    await(state().selectProject(projectKey::stablePathHash(dir.file(QStringLiteral("shop")))));
+    EXPECT_EQ(state().view(), OverlayView::results);
+    EXPECT_TRUE(state().response());
+
+    dir.write(QStringLiteral("blog/index.md"), "# Blog\n");
+    const ProjectContext blog = await(state().services().projects.link(
+        dir.file(QStringLiteral("blog")), QStringLiteral("Unknown"), {}, false));
+    await(state().selectProject(blog.pathHash()));
+    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_FALSE(state().response());
+}
+
 struct FailureCase {
     const char* name;
     FakeResponse response;
@@ -162,6 +183,32 @@ TEST_F(AnalyzeTest, WithoutAProfileItStopsOnOnboardingAndTheSixthRequestIsRefuse
         QStringLiteral("Gemini is out of quota or credits right now \u2014 switch on mock mode or "
                        "update billing, then try again."));
     EXPECT_EQ(gemini.generateCount(), 0);
+}
+
+// The request's effort chooses the read, and the trace and the request say which one it was.
+TEST_F(AnalyzeTest, DeepEffortReadsTheWholeProjectAndTheTraceSaysSo) {
+    dir.write(QStringLiteral("shop/services/payments/refund_ledger.py"),
+              "def reconcile_refund_ledger(entries):\n    return entries\n");
+    start();
+    const QString request = QStringLiteral("reconcile the refund ledger");
+    for (ModelEffort effort : {ModelEffort::balanced, ModelEffort::deep}) {
+        gemini.enqueueAnswer(kDraft);
+        await(state().analyze(request, AnalysisPreferences().copyWith(effort)));
+        ASSERT_TRUE(state().trace()) << state().error().value_or(QString()).toStdString();
+        const bool deep = effort == ModelEffort::deep;
+        EXPECT_EQ(state().trace()->deepRead, deep);
+        EXPECT_EQ(state().trace()->groundedSummary().contains("(Deep read)"), deep);
+        EXPECT_EQ(state().trace()->preferences.effort(), effort);
+        const QString body = QString::fromUtf8(gemini.http.requests().last().body);
+        EXPECT_EQ(body.contains("services/payments/refund_ledger.py"), deep);
+        EXPECT_EQ(state().trace()->filesSample.value(0) == "services/payments/refund_ledger.py",
+                  deep);
+    }
+    EXPECT_TRUE(state().deepIndex());
+    const auto entries = state().services().history.allEntries();
+    ASSERT_EQ(entries.size(), 2); // newest first
+    EXPECT_TRUE(entries.first().trace->deepRead);
+    EXPECT_FALSE(entries.last().trace->deepRead);
 }
 
 TEST_F(AnalyzeTest, MockModeWritesALocalDraftNamingTheMostRelevantFile) {

@@ -4,10 +4,13 @@
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
 #include "services/projects/ProjectContextService.h"
+#include "services/projects/ProjectIndex.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/SettingsService.h"
 
 #include "TestSupport.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,17 @@ TEST_F(AppStateProjectsTest, TheOverlayReportsTheFirstProjectItSelectsToTheMainW
     // Selected once: a second run leaves it be.
     await(state().selectFirstProjectWhenNoneSelected());
     EXPECT_EQ(reported.size(), 1);
+}
+
+// Selecting a project in the overlay indexes it for a deep read in the background.
+TEST_F(AppStateProjectsTest, OverlaySelectionPreparesTheDeepIndex) {
+    const ProjectContext record = await(state().linkProject(project));
+    EXPECT_FALSE(state().deepIndex());
+    state().applyProjectsSnapshot({record}, record.pathHash());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(state().deepIndex()); }, 10000));
+    EXPECT_EQ(state().deepIndex()->root(), project);
+    EXPECT_GE(state().deepIndex()->find(QStringLiteral("app/page.tsx")), 0);
+    EXPECT_FALSE(state().snapshotReadDeeply()); // the snapshot itself stays the quick one
 }
 
 TEST_F(AppStateProjectsTest, AttachedFilesAreRedactedAndCounted) {

@@ -354,6 +354,14 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
     ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }));
     ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
     shot(QStringLiteral("12-template-on-running-overlay"));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
+    shot(QStringLiteral("13-template-sent"));
+    entries = historyOf(2);
+    ASSERT_EQ(entries.size(), 2) << failure();
+    EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),
+              "Run a security check on this code");
+    EXPECT_EQ(entries.first().toObject().value("projectPathHash").toString(), second.pathHash());
 }
 
 TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {

@@ -61,4 +61,28 @@ TEST(BoxStoreCrash, KilledWriterLosesNoAcknowledgedWrite) {
     EXPECT_GT(lastAcknowledged, 0);
 }
 
+// The main window and the overlay each open the store in one process. Opening the second must
+// keep the first's locks: without them, another process that reads and closes (the command
+// line) takes itself for the last user, folds the log into the file and deletes it, and every
+// later write of the first connection goes to a log nobody else can see.
+TEST(BoxStoreCrash, ASecondStoreInTheSameProcessKeepsTheFirstsWritesVisible) {
+    TempDir dir;
+    const auto countFromAnotherProcess = [&] {
+        QProcess reader;
+        reader.start(QStringLiteral(BOX_WRITER_PATH),
+                     {dir.path(), QStringLiteral("--count"), QStringLiteral("log")});
+        reader.waitForFinished(30000);
+        return reader.readAllStandardOutput().trimmed().toInt();
+    };
+    auto first = SqliteBoxStore::open(dir.path());
+    ASSERT_TRUE(first) << first.error().toStdString();
+    Box log = first.value()->box(QStringLiteral("log"));
+    log.put(0, Json{{"n", 0}});
+    auto second = SqliteBoxStore::open(dir.path());
+    ASSERT_TRUE(second) << second.error().toStdString();
+    EXPECT_EQ(countFromAnotherProcess(), 1);
+    log.put(1, Json{{"n", 1}});
+    EXPECT_EQ(countFromAnotherProcess(), 2) << "the first connection's write was lost";
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 // Writes to a box store as fast as it can and prints each key once its write has returned, so
 // that a test can kill it at any moment and check that every acknowledged write survived.
+// With "--count BOX" it is another process reading instead: it prints how many entries BOX
+// holds and closes its connection.
 #include "platform/SqliteBoxStore.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,12 @@ int main(int argc, char** argv) {
     if (!store) {
         std::fprintf(stderr, "%s\n", store.error().toLocal8Bit().constData());
         return 1;
+    }
+    if (argc == 4 && QByteArray(argv[2]) == "--count") {
+        std::printf("%lld\n",
+                    static_cast<long long>(
+                        store.value()->box(QString::fromLocal8Bit(argv[3])).values().size()));
+        return 0;
     }
     Box box = store.value()->box(QStringLiteral("log"));
     Box snapshot = store.value()->box(QStringLiteral("snapshot"));

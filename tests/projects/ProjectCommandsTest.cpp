@@ -32,6 +32,26 @@ protected:
     QString err;
 };
 
+TEST_F(ProjectCommandsTest, SnapshotReadsByEffort) {
+    project.write("src/app.tsx", "export const App = () => null;\n");
+    project.write("server/ledger/posting.py", "def reconcile_ledger_postings():\n    pass\n");
+    project.write("pyproject.toml", "[project]\nname = \"books\"\n");
+    const QStringList query{"--query", "reconcile the ledger postings", "--json"};
+    ASSERT_EQ(run("snapshot", QStringList{project.path(), "--effort", "deep"} + query), 0);
+    EXPECT_EQ(jsonOut().at("fileNames"),
+              Json({"server/ledger/posting.py", "src/app.tsx", "pyproject.toml"}));
+    ASSERT_EQ(run("snapshot", QStringList{project.path()} + query), 0);
+    const Json quick = jsonOut();
+    EXPECT_EQ(quick.at("fileNames"), Json({"src/app.tsx"}));
+    for (const char* effort : {"fast", "balanced"}) {
+        ASSERT_EQ(run("snapshot", QStringList{project.path(), "--effort", effort} + query), 0);
+        EXPECT_EQ(jsonOut(), quick) << effort;
+    }
+    EXPECT_EQ(run("snapshot", {project.path(), "--effort", "thorough"}), 2);
+    EXPECT_TRUE(err.contains("--effort takes fast, balanced or deep, not \"thorough\"."))
+        << err.toStdString();
+}
+
 TEST_F(ProjectCommandsTest, SnapshotShowsWhatWouldLeaveTheMachine) {
     project.write("src/app.tsx", "export const token = 'abcdefgh1234';\n");
     project.write("README.md", "# Demo\n");

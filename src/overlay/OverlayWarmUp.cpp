@@ -1,0 +1,15 @@
+#include "overlay/OverlayWarmUp.h"
+
+#include "overlay/OverlayRoot.h"
+#include "overlay/OverlayWindowApp.h"
+
+#include <QImage>
+
+void warmUpOverlayPaint(AppState& state) {
+    const QSize size = OverlayWindowApp::sizeFor(OverlayView::input);
+    OverlayRoot composer(state, OverlayOperations{}, OverlayRoot::Platform{}, {});
+    composer.resize(size);
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    composer.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+}
