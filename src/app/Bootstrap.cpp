@@ -248,7 +248,7 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     auto* root = new MainWindowApp(MainWindowApp::Inputs{
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
         *p.filePicker, mainWindowActions(engine, *overlay)});
-    QObject::connect(root, &MainWindowApp::firstFramePainted, root,
+    QObject::connect(root, &MainWindowApp::firstFrameDone, root,
                      [&engine] { startBackgroundWork(*engine.services()); });
     engine.window()->setRoot(root);
     co_await registerHotkeys(engine, *overlay);

@@ -13,6 +13,7 @@
 #include "theme/AppTheme.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +44,15 @@ MainWindowApp::MainWindowApp(Inputs inputs, QWidget* parent)
             showStage(m_inputs.flow.stage(), true);
     });
     showStage(m_shownStage, false);
+    QTimer::singleShot(kFirstFrameWaitMs, this, [this] { markFirstFrame(); });
+}
+
+void MainWindowApp::markFirstFrame() {
+    if (m_painted)
+        return;
+    m_painted = true;
+    // Queued: once this frame is out, the work that can wait starts after it.
+    QMetaObject::invokeMethod(this, &MainWindowApp::firstFrameDone, Qt::QueuedConnection);
 }
 
 QWidget* MainWindowApp::buildStage(MainStage stage) {
@@ -113,9 +123,5 @@ void MainWindowApp::resizeEvent(QResizeEvent*) {
 void MainWindowApp::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::dark().palette.background);
-    if (!m_painted) {
-        m_painted = true;
-        // Once this frame is out: the work that can wait starts after it.
-        QMetaObject::invokeMethod(this, &MainWindowApp::firstFramePainted, Qt::QueuedConnection);
-    }
+    markFirstFrame();
 }

@@ -41,9 +41,12 @@ public:
     // Whether a change of stage is still fading.
     bool fading() const { return m_fade; }
 
+    // The longest the work that waits for the first frame waits, for a window not shown.
+    static constexpr int kFirstFrameWaitMs = 2000;
+
 Q_SIGNALS:
-    // The first frame of the stage screen is on the screen.
-    void firstFramePainted();
+    // Once: the first frame of the stage screen is on the screen, or the wait for it is over.
+    void firstFrameDone();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +54,7 @@ protected:
 
 private:
     void showStage(MainStage stage, bool fade);
+    void markFirstFrame();
     QWidget* buildStage(MainStage stage);
 
     Inputs m_inputs;
