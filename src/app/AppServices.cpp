@@ -31,10 +31,16 @@
 #include <QDir>
 
 AppServices::AppServices() = default;
+void AppServices::loadKnowledge() {
+    if (const auto loaded = m_knowledge->loadAll(); !loaded)
+        VLOG("knowledge") << loaded.error();
+}
+
 AppServices::~AppServices() = default;
 
 QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform, QString userId,
-                                                              std::unique_ptr<PromptModel> model) {
+                                                              std::unique_ptr<PromptModel> model,
+                                                              Knowledge knowledge) {
     std::unique_ptr<AppServices> s(new AppServices);
     s->m_userId = userId;
     if (!platform.http)
@@ -57,8 +63,8 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
 
     // 2. The curated knowledge. Without it requests are still built, only thinner.
     s->m_knowledge = std::make_unique<KnowledgeBaseService>(*platform.assets);
-    if (const auto loaded = s->m_knowledge->loadAll(); !loaded)
-        VLOG("knowledge") << loaded.error();
+    if (knowledge == Knowledge::now)
+        s->loadKnowledge();
 
     // 3–4. The model clients.
     // Mock mode swaps the live model for a local draft writer behind the same interface, and

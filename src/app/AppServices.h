@@ -33,9 +33,15 @@ public:
     // builds the services over them. The platform must carry a box store; the HTTP client and
     // file system default to the real ones.
     // `model` replaces the generation model (Gemini, or the mock in mock mode) when given.
-    static QCoro::Task<std::unique_ptr<AppServices>>
-    create(Platform& platform, QString userId, std::unique_ptr<PromptModel> model = {});
+    // With `Knowledge::later` the knowledge files wait for `loadKnowledge` (the main window
+    // reads them after its first frame; it builds no requests before).
+    enum class Knowledge { now, later };
+    static QCoro::Task<std::unique_ptr<AppServices>> create(Platform& platform, QString userId,
+                                                            std::unique_ptr<PromptModel> model = {},
+                                                            Knowledge knowledge = Knowledge::now);
     ~AppServices();
+
+    void loadKnowledge();
 
     AppState& state() const { return *m_state; }
     const QString& userId() const { return m_userId; }

@@ -6,20 +6,20 @@
 #include "app/Engine.h"
 #include "app/EngineWindow.h"
 #include "app/HotkeyRegistration.h"
-#include "app/MainWindowApp.h"
+#include "app/MainFlowController.h"
 #include "app/OverlayWindowManager.h"
 #include "app/WindowIpc.h"
 #include "core/Async.h"
 #include "core/Log.h"
-#include "features/main/ProjectLinkingScreen.h"
+#include "features/main/MainWindowApp.h"
 #include "overlay/OverlayWarmUp.h"
 #include "overlay/OverlayWindowApp.h"
 #include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
 #include "platform/WindowManager.h"
-#include "services/projects/ProjectDetectionService.h"
-#include "services/stores/SettingsService.h"
+#include "services/stores/AuthService.h"
+#include "services/stores/HiveAccountStore.h"
 
 #include <QPointer>
 
@@ -28,14 +28,32 @@ namespace {
 // The functions that the windows keep are built here, outside the start-up coroutines, so
 // that their captures belong to the functions alone.
 
-OverlayWindowManager* createOverlayManager(Engine& engine, AppState& state) {
-    const QString userId = engine.services()->userId();
-    auto userIdProvider = [userId]() -> std::optional<QString> {
-        if (userId.isEmpty())
+// What the main window keeps about accounts for its whole life: the accounts box, the
+// service over it and the main flow that follows it.
+class MainSession : public QObject {
+public:
+    MainSession(Box accounts, QString legacySalt)
+        : store(std::move(accounts))
+        , auth(store, std::move(legacySalt)) {}
+
+    HiveAccountStore store;
+    AuthService auth;
+    MainFlowController* flow = nullptr;
+};
+
+AppState& currentState(Engine& engine) {
+    return engine.services()->state();
+}
+
+OverlayWindowManager* createOverlayManager(Engine& engine, const AuthService& auth) {
+    // Read at the moment of use: the account and the state change with a sign-in.
+    auto userIdProvider = [&auth]() -> std::optional<QString> {
+        if (!auth.account())
             return std::nullopt;
-        return userId;
+        return auth.account()->id();
     };
-    auto stateProvider = [&state] {
+    auto stateProvider = [&engine] {
+        const AppState& state = currentState(engine);
         return windowIpc::encodeState(state.linkedProjects(), state.selectedProjectHash());
     };
     Platform& p = engine.platform();
@@ -64,26 +82,87 @@ void installMainHandlers(Engine& engine, AppState& state, OverlayWindowManager& 
                         });
 }
 
-QCoro::Task<> registerHotkeys(Engine& engine, AppState& state, OverlayWindowManager& overlay) {
+QCoro::Task<> registerHotkeys(Engine& engine, OverlayWindowManager& overlay) {
     GlobalHotkeys* hotkeys = engine.platform().hotkeys.get();
     if (!hotkeys)
         co_return;
     AppServices& services = *engine.services();
     const std::optional<QString> problem = co_await hotkeyRegistration::registerAll(
         *hotkeys, services.settings(), services.templateBindings(), overlay);
-    state.setHotkeyProblem(problem);
+    services.state().setHotkeyProblem(problem);
 }
 
-MainWindowApp::Actions mainWindowActions(Engine& engine, AppState& state,
-                                         OverlayWindowManager& overlay) {
+MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& overlay) {
     MainWindowApp::Actions actions;
     actions.toggleOverlay = overlay.toggleAction();
-    actions.registerHotkeys = [&engine, &state,
-                               manager = QPointer<OverlayWindowManager>(&overlay)] {
+    actions.registerHotkeys = [&engine, manager = QPointer<OverlayWindowManager>(&overlay)] {
         if (manager)
-            async::startDetached(registerHotkeys(engine, state, *manager), "hotkeys");
+            async::startDetached(registerHotkeys(engine, *manager), "hotkeys");
     };
     return actions;
+}
+
+QCoro::Task<> signOutOfFlow(AppState* state, MainFlowController* flow) {
+    state->closeSettings();
+    co_await flow->signOut();
+}
+
+void connectSignOut(AppState& state, MainFlowController& flow) {
+    state.onSignOut = [&state, &flow] { return signOutOfFlow(&state, &flow); };
+}
+
+// Once the first project's snapshot is there, the composer the first summon will show is
+// painted once off screen.
+QCoro::Task<> selectFirstProjectAndWarmUp(AppState* state) {
+    co_await state->selectFirstProjectWhenNoneSelected();
+    warmUpOverlayPaint(*state);
+}
+
+// What can wait for the first frame: the knowledge files, the first project's snapshot, the
+// health probes and the sync status.
+void startBackgroundWork(AppServices& services) {
+    services.loadKnowledge();
+    AppState& state = services.state();
+    state.applyHistoryRetention();
+    async::startDetached(selectFirstProjectAndWarmUp(&state), "first project");
+    async::startDetached(state.runHealthCheck(), "health check");
+    async::startDetached(state.refreshBackendSync(), "backend sync");
+}
+
+// After a sign-in: when the boxes open are not the signed-in account's own, opens that
+// account's boxes and builds its services and state, re-wires what works over them and lets
+// the previous account's overlay go, so that one account never sees another's data.
+QCoro::Task<> openSignedInAccount(Engine* engine, MainSession* session,
+                                  QPointer<OverlayWindowManager> overlay) {
+    const QString userId = session->auth.account() ? session->auth.account()->id() : QString();
+    if (!overlay || engine->services()->userId() == userId)
+        co_return;
+    VLOG("accounts") << "opening the signed-in account's boxes";
+    std::unique_ptr<AppServices> services =
+        co_await AppServices::create(engine->platform(), userId, {}, AppServices::Knowledge::later);
+    AppServices& opened = *services;
+    AppState& state = services->state();
+    engine->replaceServices(std::move(services));
+    co_await state.normalizeSelectedProject();
+    connectSignOut(state, *session->flow);
+    if (!overlay)
+        co_return;
+    installMainHandlers(*engine, state, *overlay);
+    overlay->retire();
+    co_await registerHotkeys(*engine, *overlay);
+    startBackgroundWork(opened);
+}
+
+MainFlowController* createMainFlow(Engine& engine, MainSession& session,
+                                   OverlayWindowManager& overlay) {
+    auto* flow = new MainFlowController(
+        session.auth, [&engine]() -> AppState& { return currentState(engine); },
+        [engine = &engine, session = &session, manager = QPointer<OverlayWindowManager>(&overlay)] {
+            return openSignedInAccount(engine, session, manager);
+        },
+        &session);
+    session.flow = flow;
+    return flow;
 }
 
 void connectOverlayToMain(Engine& engine, AppState& state) {
@@ -111,30 +190,6 @@ void installOverlayHandler(Engine& engine, AppState& state) {
     engine.platform().multiWindow->channels().setHandler(
         windowIpc::kOverlayChannel, &engine,
         windowIpc::overlayHandler(state, [&engine, &state] { takePrefill(engine, state); }));
-}
-
-QCoro::Task<> completeLinking(SettingsService& settings, QPointer<MainWindowApp> root) {
-    co_await settings.setLinkingComplete();
-    if (root)
-        root->setStageScreen(nullptr);
-}
-
-// Until the main flow has its stages, the linking screen greets a user who has linked nothing
-// and never finished linking.
-void showLinkingIfNeeded(Engine& engine, AppState& state, MainWindowApp& root) {
-    SettingsService& settings = engine.services()->settings();
-    if (!state.linkedProjects().isEmpty() || settings.linkingComplete())
-        return;
-    Platform& p = engine.platform();
-    if (!p.filePicker)
-        p.filePicker = std::make_unique<QtFilePicker>(engine.window());
-    const ProjectDetectionService& detection = state.services().detection;
-    root.setStageScreen(new ProjectLinkingScreen(ProjectLinkingScreen::Inputs{
-        state.services().projects, [&detection] { return detection.detectAll(); }, *p.filePicker,
-        state.services().fileSystem,
-        [&settings, root = QPointer<MainWindowApp>(&root)] {
-            return completeLinking(settings, root);
-        }}));
 }
 
 } // namespace
@@ -171,32 +226,33 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     window.show();
     window.focus();
 
-    // Accounts arrive with the sign-in screens; until then the main window works signed out.
+    // The saved sign-in decides whose boxes open.
+    Platform& p = engine.platform();
+    auto kept =
+        std::make_unique<MainSession>(p.boxes->box(boxNames::accounts), p.config.accountSalt);
+    MainSession& session = *kept;
+    engine.keep(std::move(kept));
+    const QString userId = session.auth.account() ? session.auth.account()->id() : QString();
     std::unique_ptr<AppServices> services =
-        co_await AppServices::create(engine.platform(), QString());
+        co_await AppServices::create(p, userId, {}, AppServices::Knowledge::later);
     AppState& state = services->state();
     engine.setServices(std::move(services));
-
     co_await state.normalizeSelectedProject();
-    state.applyHistoryRetention();
-    // In the background: the first project's snapshot need not hold up the hotkeys. Once it is
-    // there, the composer the first summon will show is painted once off screen.
-    async::startDetached(
-        [](AppState& state) -> QCoro::Task<> {
-            co_await state.selectFirstProjectWhenNoneSelected();
-            warmUpOverlayPaint(state);
-        }(state),
-        "first project");
-    async::startDetached(state.runHealthCheck(), "health check");
-    async::startDetached(state.refreshBackendSync(), "backend sync");
 
-    OverlayWindowManager* overlay = createOverlayManager(engine, state);
+    OverlayWindowManager* overlay = createOverlayManager(engine, session.auth);
+    MainFlowController& flow = *createMainFlow(engine, session, *overlay);
+    connectSignOut(state, flow);
     installMainHandlers(engine, state, *overlay);
-    co_await registerHotkeys(engine, state, *overlay);
 
-    auto* root = new MainWindowApp(state, mainWindowActions(engine, state, *overlay));
-    showLinkingIfNeeded(engine, state, *root);
+    if (!p.filePicker)
+        p.filePicker = std::make_unique<QtFilePicker>(engine.window());
+    auto* root = new MainWindowApp(MainWindowApp::Inputs{
+        flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
+        *p.filePicker, mainWindowActions(engine, *overlay)});
+    QObject::connect(root, &MainWindowApp::firstFrameDone, root,
+                     [&engine] { startBackgroundWork(*engine.services()); });
     engine.window()->setRoot(root);
+    co_await registerHotkeys(engine, *overlay);
 }
 
 QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {

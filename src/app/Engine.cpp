@@ -13,8 +13,15 @@ Engine::~Engine() {
     m_kept.clear();
     m_window.reset();
     m_services.reset();
+    m_retiredServices.clear();
 }
 
 void Engine::setServices(std::unique_ptr<AppServices> services) {
+    m_services = std::move(services);
+}
+
+void Engine::replaceServices(std::unique_ptr<AppServices> services) {
+    if (m_services)
+        m_retiredServices.push_back(std::move(m_services));
     m_services = std::move(services);
 }

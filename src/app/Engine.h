@@ -28,6 +28,9 @@ public:
 
     // What the running window keeps alive for its whole life.
     void setServices(std::unique_ptr<AppServices> services);
+    // Puts another account's services in place. The previous ones stay alive to the end of
+    // the engine: work started over them may still be finishing.
+    void replaceServices(std::unique_ptr<AppServices> services);
     AppServices* services() const { return m_services.get(); }
     void keep(std::unique_ptr<QObject> object) { m_kept.push_back(std::move(object)); }
 
@@ -37,5 +40,6 @@ private:
     std::unique_ptr<EngineWindow> m_window;
     Platform m_platform;
     std::unique_ptr<AppServices> m_services;
+    std::vector<std::unique_ptr<AppServices>> m_retiredServices;
     std::vector<std::unique_ptr<QObject>> m_kept;
 };

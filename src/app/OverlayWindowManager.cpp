@@ -74,6 +74,15 @@ QCoro::Task<> OverlayWindowManager::toggleInTurn(std::optional<QString> prefill)
     pushState(prefill.has_value());
 }
 
+void OverlayWindowManager::retire() {
+    if (!m_overlay)
+        return;
+    VLOG("overlay-manager") << "overlay of the previous account let go";
+    m_windows.hide(*m_overlay);
+    m_windows.channels().removeHandler(windowIpc::kOverlayChannel);
+    m_overlay.reset();
+}
+
 bool OverlayWindowManager::overlayVisible() const {
     return m_overlay && m_windows.isVisible(*m_overlay);
 }

@@ -38,6 +38,10 @@ public:
     std::function<void()> toggleAction(std::optional<QString> prefill = std::nullopt);
 
     std::optional<WindowHandle> overlayController() const { return m_overlay; }
+    // The overlay works over the boxes of the account it was created for. When the main
+    // window opens another account's boxes, the overlay is hidden and let go, and the next
+    // toggle creates one for the account then signed in.
+    void retire();
     // Whether the overlay's window is shown: the window's own word, since the overlay hides
     // itself (Escape, its close buttons) without telling anyone.
     bool overlayVisible() const;

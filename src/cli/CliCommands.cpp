@@ -1,3 +1,4 @@
+#include "cli/AccountCommands.h"
 #include "cli/CliApp.h"
 #include "cli/DiscoveryCommands.h"
 #include "cli/ProjectCommands.h"
@@ -6,7 +7,7 @@
 QList<CliCommand> allCliCommands() {
     QList<CliCommand> all;
     all << configCommands() << projectCommands() << analyzeCommand() << historyCommand()
-        << profileCommand() << healthCommand() << discoveryCommands();
+        << profileCommand() << accountCommand() << healthCommand() << discoveryCommands();
     for (CliCommand& command : all) {
         if (command.name == QLatin1String("projects"))
             command = withProjectsSync(std::move(command));

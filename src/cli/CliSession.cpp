@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "app/AppServices.h"
+#include "cli/AccountCommands.h"
 #include "core/Async.h"
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
@@ -22,8 +23,7 @@ std::unique_ptr<CliSession> CliSession::open(const CliContext& c, bool mock) {
         return nullptr;
     }
     p.boxes = std::move(store.value());
-    session->m_services = async::runToEnd(
-        AppServices::create(p, c.value(QStringLiteral("--user")).value_or(QString())));
+    session->m_services = async::runToEnd(AppServices::create(p, sessionUserId(c, *p.boxes)));
     return session;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Async.h"
 
 #include "app/BoxNames.h"
+#include "cli/AccountCommands.h"
 #include "core/Json.h"
 #include "models/ProjectContext.h"
 #include "platform/BoxStore.h"
@@ -198,8 +199,8 @@ std::optional<ProjectContextService> projectsOf(CliContext& c) {
     BoxStore* store = c.boxes ? c.boxes() : nullptr;
     if (!store)
         return std::nullopt;
-    const QString user = c.value(QStringLiteral("--user")).value_or(QString());
-    return ProjectContextService(store->box(boxNames::perUser(boxNames::projectContexts, user)));
+    return ProjectContextService(
+        store->box(boxNames::perUser(boxNames::projectContexts, sessionUserId(c, *store))));
 }
 
 int runProjectsList(CliContext& c) {

@@ -214,6 +214,39 @@ Shape shapeOf(OverlayIcon icon) {
     case OverlayIcon::dot:
         s.fill = circle(12, 12, 4);
         break;
+    case OverlayIcon::eye:
+    case OverlayIcon::eyeOff:
+        p.moveTo(2.5, 12);
+        p.cubicTo(5, 7, 8.5, 5, 12, 5);
+        p.cubicTo(15.5, 5, 19, 7, 21.5, 12);
+        p.cubicTo(19, 17, 15.5, 19, 12, 19);
+        p.cubicTo(8.5, 19, 5, 17, 2.5, 12);
+        p.closeSubpath();
+        p.addPath(circle(12, 12, 3));
+        if (icon == OverlayIcon::eyeOff)
+            p.addPath(polyline({{4, 4}, {20, 20}}));
+        break;
+    case OverlayIcon::letterG:
+        p.moveTo(19, 8);
+        p.arcTo(QRectF(4, 4, 16, 16), 30, 300);
+        p.lineTo(20, 12);
+        p.lineTo(13, 12);
+        break;
+    case OverlayIcon::command:
+        // The command key's looped square.
+        p.addPath(circle(7, 7, 2.5));
+        p.addPath(circle(17, 7, 2.5));
+        p.addPath(circle(7, 17, 2.5));
+        p.addPath(circle(17, 17, 2.5));
+        p.addPath(roundedRect(9.5, 9.5, 5, 5, 0));
+        break;
+    case OverlayIcon::focusFrame:
+        p = polyline({{4, 9}, {4, 4}, {9, 4}});
+        p.addPath(polyline({{15, 4}, {20, 4}, {20, 9}}));
+        p.addPath(polyline({{20, 15}, {20, 20}, {15, 20}}));
+        p.addPath(polyline({{9, 20}, {4, 20}, {4, 15}}));
+        s.fill = circle(12, 12, 2);
+        break;
     }
     return s;
 }

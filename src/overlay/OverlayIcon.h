@@ -33,6 +33,11 @@ enum class OverlayIcon {
     folderPlus,
     checklist,
     dot,
+    eye,
+    eyeOff,
+    letterG,
+    command,
+    focusFrame,
 };
 
 namespace overlayIcon {

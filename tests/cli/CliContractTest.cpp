@@ -25,12 +25,17 @@ const QList<QStringList> kCommands{
     {"profile"},
     {"profile", "show"},
     {"profile", "set"},
+    {"account"},
+    {"account", "show"},
+    {"account", "register"},
+    {"account", "sign-in"},
+    {"account", "sign-out"},
     {"health"},
 };
 
 bool isParent(const QStringList& command) {
     return command.size() == 1 &&
-           QStringList({"config", "projects", "profile"}).contains(command.first());
+           QStringList({"config", "projects", "profile", "account"}).contains(command.first());
 }
 
 // One line, in the one message style.
@@ -130,7 +135,7 @@ TEST_F(CliContractTest, RefusalsNameTheFlagAndWhatItTakes) {
         {{"explode"},
          2,
          "there is no command \"explode\"; it takes config, snapshot, redact, audit, stack, "
-         "intelligence, projects, analyze, history, profile, health or discover."},
+         "intelligence, projects, analyze, history, profile, account, health or discover."},
         {{"redact", missing}, 1, "cannot read " + missing + "."},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "controls/CrossFade.h"
 #include "controls/EmberToggle.h"
 #include "controls/IridescentText.h"
 #include "controls/SegmentedControl.h"
@@ -5,7 +6,10 @@
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
+#include "TestSupport.h"
+
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,6 +80,38 @@ TEST_F(Motion, StaggeredEntryRunsOnceWhenFirstShownAndNotAtAllWhenReduced) {
     reduced.show();
     EXPECT_FALSE(reduced.isEntering());
     EXPECT_EQ(reduced.child()->graphicsEffect(), nullptr);
+}
+
+TEST_F(Motion, CrossFadeEasesTheIncomingScreenInAndGoesAwayAtTheEnd) {
+    MotionPreference::force(false);
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    QPixmap outgoing(400, 300);
+    outgoing.fill(Qt::red);
+    QList<qreal> steps;
+    QPointer<CrossFade> fade = CrossFade::start(&host, host.rect(), outgoing, Qt::black, 420,
+                                                [&](qreal in) { steps << in; });
+    ASSERT_TRUE(fade);
+    EXPECT_TRUE(fade->isRunning());
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(fade->geometry(), host.rect());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fade.isNull(); }));
+    ASSERT_GE(steps.size(), 3);
+    EXPECT_EQ(steps.first(), 0);
+    EXPECT_EQ(steps.last(), 1);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+
+    // Reduced motion, or a host not on screen: the new screen is in place at once.
+    for (bool reduced : {true, false}) {
+        MotionPreference::force(reduced);
+        if (!reduced)
+            host.hide();
+        steps.clear();
+        EXPECT_FALSE(CrossFade::start(&host, host.rect(), outgoing, Qt::black, 420,
+                                      [&](qreal in) { steps << in; }));
+        EXPECT_EQ(steps, QList<qreal>{1});
+    }
 }
 
 } // namespace

@@ -1,0 +1,172 @@
+#include "cli/AccountCommands.h"
+
+#include "app/BoxNames.h"
+#include "core/Async.h"
+#include "platform/BoxStore.h"
+#include "platform/ConfigStore.h"
+#include "platform/Environment.h"
+#include "services/stores/AuthService.h"
+#include "services/stores/HiveAccountStore.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+// Far above any password a person types, far below what would strain the hash.
+constexpr qint64 kMaxPasswordBytes = 4096;
+
+const QString kNameOption = QStringLiteral("--name");
+const QString kEmailOption = QStringLiteral("--email");
+
+// The first line of standard input, without its line break; none after saying why.
+std::optional<QString> readPassword(const CliContext& c) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        c.fail(QStringLiteral("cannot read the password from standard input."));
+        return std::nullopt;
+    }
+    // Room for the longest password and its line break ("\r\n").
+    QByteArray bytes = in.readLine(kMaxPasswordBytes + 3);
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.size() > kMaxPasswordBytes) {
+        c.fail(QStringLiteral("the password on standard input is longer than %1 bytes.")
+                   .arg(kMaxPasswordBytes));
+        return std::nullopt;
+    }
+    if (bytes.isEmpty()) {
+        c.fail(QStringLiteral("give the password on standard input, on one line."));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// The accounts box of the data directory and the service over it, restored as at start-up.
+struct Accounts {
+    HiveAccountStore store;
+    AuthService auth;
+
+    explicit Accounts(BoxStore& boxes)
+        : store(boxes.box(boxNames::accounts))
+        , auth(store, legacySalt()) {}
+
+    static QString legacySalt() {
+        ProcessEnvironment env;
+        return ConfigStore(env).load().accountSalt;
+    }
+};
+
+void printAccount(const CliContext& c, const std::optional<Account>& account) {
+    if (c.flag(QStringLiteral("--json"))) {
+        c.printJson(account ? account->toMap() : Json());
+        return;
+    }
+    if (!account) {
+        c.out << "Nobody is signed in; vellaro-cli account sign-in or register signs in.\n";
+        return;
+    }
+    c.out << "Signed in as " << account->fullName() << " <" << account->email() << ">\n"
+          << "id       " << account->id() << "\n"
+          << "created  " << account->createdAt().toIsoString() << "\n";
+}
+
+// Runs a command over the accounts box of the data directory: with the password read from
+// standard input first when the command takes one.
+using AccountRequest = std::function<AuthResult(AuthService&, const QString& password)>;
+
+int runOver(CliContext& c, bool takesPassword, const AccountRequest& request) {
+    BoxStore* boxes = c.boxes();
+    if (!boxes)
+        return 1;
+    std::optional<QString> password;
+    if (takesPassword && !(password = readPassword(c)))
+        return 1;
+    Accounts accounts(*boxes);
+    const AuthResult result = request(accounts.auth, password.value_or(QString()));
+    if (!result.success())
+        return c.fail(result.message().value_or(QString()));
+    printAccount(c, accounts.auth.account());
+    return 0;
+}
+
+int runShow(CliContext& c) {
+    return runOver(c, false, [](AuthService&, const QString&) { return AuthResult::ok(); });
+}
+
+int runRegister(CliContext& c) {
+    return runOver(c, true, [&c](AuthService& auth, const QString& password) {
+        return async::runToEnd(auth.registerAccount(c.value(kNameOption).value_or(QString()),
+                                                    c.value(kEmailOption).value_or(QString()),
+                                                    password, password));
+    });
+}
+
+int runSignIn(CliContext& c) {
+    return runOver(c, true, [&c](AuthService& auth, const QString& password) {
+        return async::runToEnd(auth.signIn(c.value(kEmailOption).value_or(QString()), password));
+    });
+}
+
+int runSignOut(CliContext& c) {
+    return runOver(c, false, [](AuthService& auth, const QString&) {
+        async::runToEnd(auth.signOut());
+        return AuthResult::ok();
+    });
+}
+
+CliOption emailOption() {
+    return {
+        kEmailOption, QStringLiteral("EMAIL"), QStringLiteral("the account's e-mail address"), {}};
+}
+
+} // namespace
+
+QString sessionUserId(const CliContext& c, BoxStore& store) {
+    if (const std::optional<QString> user = c.value(QStringLiteral("--user")))
+        return *user;
+    const std::optional<Account> active =
+        HiveAccountStore(store.box(boxNames::accounts)).activeAccount();
+    return active ? active->id() : QString();
+}
+
+CliCommand accountCommand() {
+    const QString stdinNote =
+        QStringLiteral("The password is read from the first line of standard input.\n");
+    CliCommand show{QStringLiteral("show"), {}, QStringLiteral("who is signed in"), {jsonOption()}};
+    show.details = QStringLiteral("With --json and nobody signed in it prints null.\n");
+    show.run = runShow;
+
+    CliCommand registerCommand{
+        QStringLiteral("register"),
+        {},
+        QStringLiteral("create a local account and sign in to it"),
+        {{kNameOption, QStringLiteral("NAME"), QStringLiteral("full name"), {}},
+         emailOption(),
+         jsonOption()}};
+    registerCommand.details = stdinNote;
+    registerCommand.run = runRegister;
+
+    CliCommand signIn{QStringLiteral("sign-in"),
+                      {},
+                      QStringLiteral("sign in to a local account"),
+                      {emailOption(), jsonOption()}};
+    signIn.details = stdinNote;
+    signIn.run = runSignIn;
+
+    CliCommand signOut{
+        QStringLiteral("sign-out"), {}, QStringLiteral("sign out; the shared boxes are used")};
+    signOut.run = runSignOut;
+
+    CliCommand account{QStringLiteral("account"),
+                       {},
+                       QStringLiteral("show, register, sign in to or sign out of a local account")};
+    account.details = QStringLiteral(
+        "Commands that read or write a window's data use the signed-in account's boxes unless "
+        "--user names another.\n");
+    account.subcommands = {show, registerCommand, signIn, signOut};
+    return account;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The decorative half of the sign-in screen: the mark and the name, the tagline, and behind
+// them thin curves sweeping from the upper left to the lower right, each showing a moving
+// stretch of its length. It moves only while shown and stands still under reduced motion.
+class FlowingPathsPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCurves = 30;
+    static constexpr qreal kVisibleShare = 0.55;
+    static constexpr int kCycleMs = 25000;
+    static constexpr qreal kStillPhase = 0.4;
+
+    static const QString kTagline;
+
+    explicit FlowingPathsPanel(QWidget* parent = nullptr);
+
+    qreal phase() const;
+    bool isAnimating() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void paintCurves(QPainter& p, qreal phase) const;
+
+    QVariantAnimation* m_cycle;
+};

@@ -1,0 +1,189 @@
+// A first run of the real program under Xvfb, driven with xdotool as a user would: register,
+// skip linking, answer the onboarding, reach the application; a restart lands there directly;
+// signing out shows the sign-in screen. vellaro-cli agrees about the account at each step.
+// Each step leaves a screenshot in <build>/screenshots/first-run.
+#include "TestSupport.h"
+#include "XvfbServer.h"
+
+#include "core/Json.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class FirstRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.isRunning())
+            GTEST_SKIP() << "Xvfb is not available";
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR "/first-run"));
+    }
+    void TearDown() override { stop(); }
+
+    QProcessEnvironment environment() const {
+        return testing_support::privateEnvironment(home.path(), x.environment());
+    }
+    std::optional<Json> accountShown() const {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(VELLARO_CLI_PATH),
+                {QStringLiteral("account"), QStringLiteral("show"), QStringLiteral("--json")});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return std::nullopt;
+        return json::parse(QString::fromUtf8(p.readAllStandardOutput()));
+    }
+
+    void start() {
+        log.clear();
+        vellaro.setProcessEnvironment(environment());
+        vellaro.setProcessChannelMode(QProcess::MergedChannels);
+        vellaro.start(QStringLiteral(VELLARO_PATH), {});
+        ASSERT_TRUE(vellaro.waitForStarted());
+        const auto found = x.waitForWindow(QStringLiteral("^Vellaro$"), 60000, &vellaro);
+        ASSERT_TRUE(found) << failure();
+        window = *found;
+    }
+    void stop() {
+        if (vellaro.state() == QProcess::NotRunning)
+            return;
+        vellaro.terminate();
+        if (!vellaro.waitForFinished(10000))
+            vellaro.kill();
+        vellaro.waitForFinished(5000);
+    }
+    // Waits for the main flow to show a stage, as the program logs it.
+    bool shows(const char* stage) {
+        const QString line = QStringLiteral("[main-flow] showing ") + QLatin1String(stage);
+        return waitUntil(
+                   [&] {
+                       log += QString::fromLocal8Bit(vellaro.readAll());
+                       return vellaro.state() == QProcess::NotRunning || log.contains(line);
+                   },
+                   std::chrono::seconds(60)) &&
+               log.contains(line);
+    }
+    std::string failure() {
+        log += QString::fromLocal8Bit(vellaro.readAll());
+        return (QStringLiteral("Vellaro ") + testing_support::describeProcess(vellaro) +
+                QStringLiteral("\nlog:\n") + log)
+            .toStdString();
+    }
+    void xdo(const QStringList& args) {
+        ASSERT_TRUE(x.run(QStringLiteral("xdotool"), args)) << args.join(' ').toStdString();
+    }
+    void focusWindow() { xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}); }
+    void type(const QString& text) {
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+    void keys(const QStringList& names) {
+        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+        xdo(args + names);
+    }
+    // A click at a point of the main window (1100 × 720).
+    void clickAt(int x0, int y0) {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x0),
+             QString::number(y0), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    // Lets the change of screen end, then keeps a picture of the window.
+    void shot(const QString& name) {
+        QThread::msleep(600);
+        x.run(QStringLiteral("import"),
+              {QStringLiteral("-window"), window,
+               QStringLiteral(SCREENSHOT_DIR "/first-run/") + name + QStringLiteral(".png")});
+    }
+
+    XvfbServer x;
+    testing_support::TempDir home;
+    QProcess vellaro;
+    QString window;
+    QString log;
+};
+
+TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
+    EXPECT_EQ(accountShown(), Json());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(shows("auth")) << failure();
+    shot(QStringLiteral("1-registration"));
+
+    // The full name field has the keyboard; Tab goes from field to field.
+    focusWindow();
+    type(QStringLiteral("Ana Lima"));
+    keys({QStringLiteral("Tab")});
+    type(QStringLiteral("ana@example.com"));
+    keys({QStringLiteral("Tab")});
+    type(QStringLiteral("correct horse"));
+    keys({QStringLiteral("Tab")});
+    type(QStringLiteral("correct horse"));
+    keys({QStringLiteral("Return")});
+    ASSERT_TRUE(shows("linking")) << failure();
+    const std::optional<Json> account = accountShown();
+    ASSERT_TRUE(account && account->is_object()) << failure();
+    EXPECT_EQ(account->at("email"), "ana@example.com");
+    EXPECT_EQ(account->at("fullName"), "Ana Lima");
+    shot(QStringLiteral("2-linking"));
+
+    // Nothing to link in a fresh home: "Skip for now" at the bottom right.
+    clickAt(830, 641);
+    ASSERT_TRUE(shows("onboarding")) << failure();
+    shot(QStringLiteral("3-onboarding-welcome"));
+
+    // "Get started" and "Continue" have the keyboard in turn.
+    focusWindow();
+    keys({QStringLiteral("Return")});
+    shot(QStringLiteral("4-onboarding-hotkey"));
+    keys({QStringLiteral("Return")});
+    shot(QStringLiteral("5-onboarding-questions"));
+    // The first experience chip has it on the questions: "I vibe-code", then three on to
+    // "Cursor", seven more to "Client sites", and past the other focuses, the tone and "Back"
+    // to "Start using Vellaro".
+    keys({QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+          QStringLiteral("Tab"), QStringLiteral("space")});
+    QStringList toFocus;
+    for (int i = 0; i < 7; ++i)
+        toFocus << QStringLiteral("Tab");
+    keys(toFocus + QStringList{QStringLiteral("space")});
+    shot(QStringLiteral("6-onboarding-answered"));
+    QStringList toStart;
+    for (int i = 0; i < 6; ++i)
+        toStart << QStringLiteral("Tab");
+    keys(toStart + QStringList{QStringLiteral("Return")});
+    ASSERT_TRUE(shows("app")) << failure();
+    shot(QStringLiteral("7-app"));
+    EXPECT_EQ(accountShown(), account);
+
+    // A restart goes straight to the application, still signed in.
+    stop();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(shows("app")) << failure();
+    EXPECT_FALSE(log.contains(QStringLiteral("[main-flow] showing auth")));
+    EXPECT_EQ(accountShown(), account);
+    QString profile;
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(VELLARO_CLI_PATH),
+                {QStringLiteral("profile"), QStringLiteral("show"), QStringLiteral("--json")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        profile = QString::fromUtf8(p.readAllStandardOutput());
+    }
+    const std::optional<Json> stored = json::parse(profile);
+    ASSERT_TRUE(stored && stored->is_object()) << profile.toStdString();
+    EXPECT_EQ(stored->at("experienceLevel"), "vibe-coder");
+    EXPECT_EQ(stored->at("primaryTools"), Json::array({"Cursor"}));
+    EXPECT_EQ(stored->at("projectFocus"), "client-sites");
+
+    // "Sign out" sits under the hint, in the middle of the window.
+    shot(QStringLiteral("8-app-after-restart"));
+    clickAt(550, 476);
+    ASSERT_TRUE(shows("auth")) << failure();
+    shot(QStringLiteral("9-signed-out"));
+    EXPECT_EQ(accountShown(), Json());
+}
+
+} // namespace
