@@ -12,6 +12,7 @@
 #include "models/ProjectIntelligence.h"
 #include "models/PromptHistoryEntry.h"
 #include "models/ResponseQualityReport.h"
+#include "models/ScreenPicture.h"
 #include "models/SyncOutboxEvent.h"
 #include "models/SyncOutboxSummary.h"
 #include "models/UserProfile.h"
@@ -149,6 +150,16 @@ public:
     void startTemplateAnalysis(QString text);
     void editLastPrompt();
 
+    // The picture of the screen taken when the overlay was last summoned (or given on the
+    // command line); none clears it. Kept in memory only.
+    void setScreenPicture(std::optional<ScreenPicture> picture);
+    const std::optional<ScreenPicture>& screenPicture() const { return m_screenPicture; }
+    // The picture an analysis with these preferences sends: the one held, when the Screen
+    // switch is on and the model takes pictures (not in mock mode).
+    std::optional<ScreenPicture> pictureFor(const AnalysisPreferences& preferences) const;
+    // Whether the current analysis carries a picture of the screen.
+    bool screenPictureAttached() const { return m_pictureAttached.has_value(); }
+
     const std::optional<VellaroResponse>& response() const { return m_response; }
     const std::optional<ResponseQualityReport>& qualityReport() const { return m_qualityReport; }
     const std::optional<ProjectAuditReport>& auditReport() const { return m_auditReport; }
@@ -186,6 +197,7 @@ private:
         QString stableKey;
         QList<PromptHistoryEntry> recent;
         QString fullRequest;
+        std::optional<ScreenPicture> picture;
     };
 
     void notify();
@@ -201,7 +213,8 @@ private:
     // The analysis itself; `analyze` wraps it so that a failed store write shows the usual
     // message.
     QCoro::Task<> runAnalysis(QString text, AnalysisPreferences preferences);
-    QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile);
+    QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile,
+                                                          std::optional<ScreenPicture> picture);
     AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
                                      const AnalysisPreferences& preferences,
                                      const ProjectContext& record) const;
@@ -243,4 +256,7 @@ private:
     QStringList m_progressSteps;
     int m_progressStep = 0;
     BackendSyncState m_backendSync;
+    std::optional<ScreenPicture> m_screenPicture;
+    // The size of the picture the current analysis sends.
+    std::optional<QSize> m_pictureAttached;
 };

@@ -29,8 +29,11 @@ bool AnalysisTrace::wasVerified() const {
 
 QString AnalysisTrace::groundedSummary() const {
     QStringList parts;
-    parts << (filesRead < 1 ? QStringLiteral("Grounded in your screen")
-                            : QStringLiteral("Grounded in ") + countedFiles(filesRead));
+    if (filesRead >= 1)
+        parts << QStringLiteral("Grounded in ") + countedFiles(filesRead);
+    else
+        parts << (screenshotSent ? QStringLiteral("Grounded in your screen")
+                                 : QStringLiteral("Grounded in your request"));
     if (wasVerified())
         parts << QStringLiteral("Verified");
     parts << QStringLiteral("Secrets checked");
@@ -41,7 +44,8 @@ QString AnalysisTrace::groundedSummary() const {
 
 QString AnalysisTrace::readLine() const {
     if (filesRead == 0)
-        return QStringLiteral("Read your current screen");
+        return screenshotSent ? QStringLiteral("Read your current screen")
+                              : QStringLiteral("Read your request");
     return QStringLiteral("Read ") + countedFiles(filesRead) + QStringLiteral(" from ") +
            (projectName.isEmpty() ? QStringLiteral("this project") : projectName);
 }
@@ -61,6 +65,9 @@ Json AnalysisTrace::toMap() const {
     map["qualityStatus"] = json::toStd(qualityStatus);
     map["verificationStatus"] = json::toStd(verificationStatus);
     map["generatedAt"] = json::toStd(generatedAt.toIsoString());
+    map["screenshotSent"] = screenshotSent;
+    map["screenshotWidth"] = screenshotSize.width() > 0 ? screenshotSize.width() : 0;
+    map["screenshotHeight"] = screenshotSize.height() > 0 ? screenshotSize.height() : 0;
     return map;
 }
 
@@ -81,5 +88,8 @@ AnalysisTrace AnalysisTrace::fromMap(const Json& map, LocalDateTime now) {
     t.verificationStatus = json::stringOr(map, "verificationStatus", QStringLiteral("unknown"));
     const auto at = LocalDateTime::parse(json::stringOr(map, "generatedAt"));
     t.generatedAt = at.value_or(now);
+    t.screenshotSent = json::boolOr(map, "screenshotSent", false);
+    if (t.screenshotSent)
+        t.screenshotSize = QSize(intIn(map, "screenshotWidth"), intIn(map, "screenshotHeight"));
     return t;
 }

@@ -4,6 +4,7 @@
 #include "core/LocalDateTime.h"
 #include "models/AnalysisPreferences.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ struct AnalysisTrace {
     QString qualityStatus = QStringLiteral("unknown");
     QString verificationStatus = QStringLiteral("unknown");
     LocalDateTime generatedAt;
+    // Whether a picture of the screen went with the request, and its pixel size; never the
+    // picture itself.
+    bool screenshotSent = false;
+    QSize screenshotSize;
 
     static constexpr int kSampleSize = 6;
 

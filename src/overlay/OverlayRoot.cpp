@@ -169,8 +169,12 @@ void OverlayRoot::updateScreen() {
         return;
     }
     if (auto* loading = loadingView()) {
-        loading->setInputs({QStringLiteral("Reading screen context..."), m_state.progressText(),
-                            m_state.progressSteps(), m_state.progressStep()});
+        // The screen is named only when a picture of it goes with the request.
+        const QString title = m_state.screenPictureAttached()
+                                  ? QStringLiteral("Reading screen context...")
+                                  : QStringLiteral("Reading project context...");
+        loading->setInputs(
+            {title, m_state.progressText(), m_state.progressSteps(), m_state.progressStep()});
         return;
     }
     if (auto* window = qobject_cast<OverlayWindow*>(m_screen.data())) {

@@ -13,6 +13,7 @@ class FileSystem;
 class GlobalHotkeys;
 class HttpClient;
 class MultiWindowService;
+class ScreenCapture;
 class ScreenInfo;
 class WindowManager;
 
@@ -33,6 +34,7 @@ struct Platform {
     std::unique_ptr<ScreenInfo> screen;
     std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<ScreenCapture> screenCapture;
 
     // Made by the library.
     std::unique_ptr<Environment> environment;
