@@ -59,10 +59,17 @@ Result<ScreenPicture> ScreenPicture::fromEncoded(const QByteArray& bytes) {
     const QString mime = mimeTypeOf(bytes);
     if (mime.isEmpty())
         return R::failure(QStringLiteral("The file is not a PNG or JPEG image."));
+    const bool png = mime == QLatin1String("image/png");
+    const QString unreadable = QStringLiteral("The image file cannot be read as a ") +
+                               (png ? QStringLiteral("PNG") : QStringLiteral("JPEG")) +
+                               QStringLiteral(" image.");
+    // A PNG cut short is told here: the decoder would complain on standard error first.
+    if (png && bytes.lastIndexOf("IEND") < 0)
+        return R::failure(unreadable);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, mime == QLatin1String("image/png") ? "png" : "jpeg");
+    QImageReader reader(&buffer, png ? "png" : "jpeg");
     // The header could claim any size; a picture this large is no screen.
     reader.setAllocationLimit(512);
     const QImage image = reader.read();
