@@ -19,6 +19,7 @@
 #include "models/VellaroResponse.h"
 #include "security/RateLimiter.h"
 #include "services/analysis/VerificationStatus.h"
+#include "services/stores/SettingsService.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -159,6 +160,17 @@ public:
     std::optional<ScreenPicture> pictureFor(const AnalysisPreferences& preferences) const;
     // Whether the current analysis carries a picture of the screen.
     bool screenPictureAttached() const { return m_pictureAttached.has_value(); }
+    // Why this window cannot take pictures of the screen (no display, Wayland); none when it
+    // can.
+    const std::optional<QString>& screenCaptureProblem() const { return m_screenCaptureProblem; }
+    void setScreenCaptureProblem(std::optional<QString> problem);
+    // Whether a picture could go with a request at all: a capture and a live model.
+    bool screenPicturesPossible() const;
+    // The user's answer to "Send a picture of your screen…", asked once.
+    ScreenPictureConsent screenPictureConsent() const;
+    QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
+    // The overlay asks while the answer is open and a picture could be sent.
+    bool shouldAskScreenPictureConsent() const;
 
     const std::optional<VellaroResponse>& response() const { return m_response; }
     const std::optional<ResponseQualityReport>& qualityReport() const { return m_qualityReport; }
@@ -259,4 +271,5 @@ private:
     std::optional<ScreenPicture> m_screenPicture;
     // The size of the picture the current analysis sends.
     std::optional<QSize> m_pictureAttached;
+    std::optional<QString> m_screenCaptureProblem;
 };

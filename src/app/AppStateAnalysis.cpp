@@ -100,6 +100,28 @@ std::optional<ScreenPicture> AppState::pictureFor(const AnalysisPreferences& pre
     return m_screenPicture;
 }
 
+void AppState::setScreenCaptureProblem(std::optional<QString> problem) {
+    m_screenCaptureProblem = std::move(problem);
+    notify();
+}
+
+bool AppState::screenPicturesPossible() const {
+    return !m_screenCaptureProblem && m_services.gemini.sendsPictures();
+}
+
+ScreenPictureConsent AppState::screenPictureConsent() const {
+    return m_services.settings.screenPictureConsent();
+}
+
+QCoro::Task<> AppState::setScreenPictureConsent(ScreenPictureConsent consent) {
+    co_await m_services.settings.setScreenPictureConsent(consent);
+    notify();
+}
+
+bool AppState::shouldAskScreenPictureConsent() const {
+    return screenPicturesPossible() && screenPictureConsent() == ScreenPictureConsent::ask;
+}
+
 void AppState::startTemplateAnalysis(QString text) {
     m_prefillPrompt = std::move(text);
     m_view = OverlayView::input;

@@ -16,7 +16,9 @@
 #include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
+#include "platform/ScreenCapture.h"
 #include "platform/WindowManager.h"
+#include "services/analysis/GeminiService.h"
 #include "services/projects/ProjectDetectionService.h"
 #include "services/stores/SettingsService.h"
 
@@ -26,6 +28,20 @@ namespace {
 
 // The functions that the windows keep are built here, outside the start-up coroutines, so
 // that their captures belong to the functions alone.
+
+// Only with the user's word, and only when the picture would go anywhere.
+std::optional<QImage> grabForOverlay(const AppState& state, ScreenCapture* capture) {
+    if (!capture ||
+        state.services().settings.screenPictureConsent() != ScreenPictureConsent::allowed ||
+        !state.services().gemini.sendsPictures())
+        return std::nullopt;
+    Result<QImage> grab = capture->grabScreenUnderPointer();
+    if (!grab) {
+        VLOG("overlay-manager") << "no screen picture: " << grab.error();
+        return std::nullopt;
+    }
+    return std::move(*grab);
+}
 
 OverlayWindowManager* createOverlayManager(Engine& engine, AppState& state) {
     const QString userId = engine.services()->userId();
@@ -38,8 +54,13 @@ OverlayWindowManager* createOverlayManager(Engine& engine, AppState& state) {
         return windowIpc::encodeState(state.linkedProjects(), state.selectedProjectHash());
     };
     Platform& p = engine.platform();
-    return new OverlayWindowManager(*p.multiWindow, p.boxes->box(boxNames::overlayHandoff),
-                                    std::move(userIdProvider), std::move(stateProvider), &engine);
+    auto* manager =
+        new OverlayWindowManager(*p.multiWindow, p.boxes->box(boxNames::overlayHandoff),
+                                 std::move(userIdProvider), std::move(stateProvider), &engine);
+    manager->setScreenGrab([&state, capture = p.screenCapture.get()]() -> std::optional<QImage> {
+        return grabForOverlay(state, capture);
+    });
+    return manager;
 }
 
 QCoro::Task<Result<QString>> handleHost(std::function<void()> toggle, WindowManager* window,
@@ -230,5 +251,9 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
         p.clipboard = std::make_unique<QtClipboard>();
     if (!p.filePicker)
         p.filePicker = std::make_unique<QtFilePicker>(engine.window());
-    engine.window()->setRoot(new OverlayWindowApp(state, window, *p.clipboard, *p.filePicker));
+    auto* root = new OverlayWindowApp(state, window, *p.clipboard, *p.filePicker);
+    root->setScreenCapture(p.screenCapture.get());
+    state.setScreenCaptureProblem(p.screenCapture ? p.screenCapture->unavailableReason()
+                                                  : QStringLiteral("There is no display."));
+    engine.window()->setRoot(root);
 }

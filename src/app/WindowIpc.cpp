@@ -37,6 +37,21 @@ QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePref
             takePrefill();
         co_return Reply(QString());
     }
+    if (method == kScreenPicture) {
+        if (argument.isEmpty()) {
+            state.setScreenPicture(std::nullopt);
+            co_return Reply(QString());
+        }
+        Result<ScreenPicture> picture = decodePicture(argument);
+        if (!picture) {
+            state.setScreenPicture(std::nullopt);
+            co_return Reply::failure(picture.error());
+        }
+        VLOG("overlay") << "screen picture received (" << picture->size.width() << "x"
+                        << picture->size.height() << ")";
+        state.setScreenPicture(std::move(*picture));
+        co_return Reply(QString());
+    }
     if (method != kStateSync)
         co_return Reply(QString());
     Result<SharedState> decoded = decodeState(argument);
@@ -59,6 +74,26 @@ QString encodeState(const QList<ProjectContext>& projects,
         list.push_back(p.toMap());
     state["projects"] = std::move(list);
     return json::dump(state);
+}
+
+QString encodePicture(const ScreenPicture& picture) {
+    Json map = Json::object();
+    map["mimeType"] = json::toStd(picture.mimeType);
+    map["width"] = picture.size.width();
+    map["height"] = picture.size.height();
+    map["data"] = picture.data.toBase64().toStdString();
+    return json::dump(map);
+}
+
+Result<ScreenPicture> decodePicture(const QString& text) {
+    const std::optional<Json> value = json::parse(text);
+    if (!value || !value->is_object())
+        return Result<ScreenPicture>::failure(QStringLiteral("The picture is not a JSON object."));
+    const auto data = json::string(*value, "data");
+    if (!data)
+        return Result<ScreenPicture>::failure(QStringLiteral("The picture carries no data."));
+    // Read again from the bytes: the type and size are the image's own, not the message's.
+    return ScreenPicture::fromEncoded(QByteArray::fromBase64(data->toLatin1()));
 }
 
 Result<SharedState> decodeState(const QString& text) {

@@ -108,6 +108,7 @@ PromptInput::PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* wi
 
     if (m_inputs.initialText)
         takeOverInitialText(*m_inputs.initialText);
+    m_advanced->setScreenUnavailable(m_inputs.screenUnavailable);
     refresh();
 }
 
@@ -116,6 +117,7 @@ void PromptInput::setInputs(Inputs inputs) {
     m_inputs = std::move(inputs);
     if (m_inputs.initialText && m_inputs.initialText != previous)
         takeOverInitialText(*m_inputs.initialText);
+    m_advanced->setScreenUnavailable(m_inputs.screenUnavailable);
     refresh();
 }
 
