@@ -360,6 +360,8 @@ QCoro::Task<> OverlayRoot::allowScreenPictures() {
         VLOG("overlay") << "no screen picture: " << picture.error();
         co_return;
     }
+    VLOG("overlay") << "screen picture taken (" << picture->size.width() << "x"
+                    << picture->size.height() << ")";
     m_state.setScreenPicture(std::move(*picture));
 }
 
