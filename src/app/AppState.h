@@ -171,6 +171,10 @@ public:
     QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
     // The overlay asks while the answer is open and a picture could be sent.
     bool shouldAskScreenPictureConsent() const;
+    // The composer's Screen switch as last reported (on, as a new composer starts): the
+    // overlay reports it to the main window, whose summon grabs only while it is on.
+    bool composerScreenSwitch() const { return m_composerScreenSwitch; }
+    void setComposerScreenSwitch(bool on);
 
     const std::optional<VellaroResponse>& response() const { return m_response; }
     const std::optional<ResponseQualityReport>& qualityReport() const { return m_qualityReport; }
@@ -188,6 +192,7 @@ public:
     // Callbacks to the other window (overlay only) and sign-out (main window only).
     std::function<QCoro::Task<>(QString key)> onProjectSelected;
     std::function<QCoro::Task<>(PromptHistoryEntry entry)> onAnalysisSaved;
+    std::function<QCoro::Task<>(bool on)> onScreenSwitchChanged;
     std::function<QCoro::Task<>()> onSignOut;
 
     const Services& services() const { return m_services; }
@@ -272,4 +277,5 @@ private:
     // The size of the picture the current analysis sends.
     std::optional<QSize> m_pictureAttached;
     std::optional<QString> m_screenCaptureProblem;
+    bool m_composerScreenSwitch = true;
 };

@@ -1,6 +1,7 @@
 // The analysis: from the composer's rough request to a saved, checked, copy-ready prompt.
 #include "app/AppState.h"
 
+#include "core/Async.h"
 #include "core/Log.h"
 #include "models/ProjectKey.h"
 #include "platform/AppConfig.h"
@@ -116,6 +117,14 @@ ScreenPictureConsent AppState::screenPictureConsent() const {
 QCoro::Task<> AppState::setScreenPictureConsent(ScreenPictureConsent consent) {
     co_await m_services.settings.setScreenPictureConsent(consent);
     notify();
+}
+
+void AppState::setComposerScreenSwitch(bool on) {
+    if (on == m_composerScreenSwitch)
+        return;
+    m_composerScreenSwitch = on;
+    if (onScreenSwitchChanged)
+        async::startDetached(onScreenSwitchChanged(on), "screen switch");
 }
 
 bool AppState::shouldAskScreenPictureConsent() const {

@@ -29,9 +29,10 @@ namespace {
 // The functions that the windows keep are built here, outside the start-up coroutines, so
 // that their captures belong to the functions alone.
 
-// Only with the user's word, and only when the picture would go anywhere.
+// Only with the user's word, with the composer's Screen switch on, and only when the picture
+// would go anywhere.
 std::optional<QImage> grabForOverlay(const AppState& state, ScreenCapture* capture) {
-    if (!capture ||
+    if (!capture || !state.composerScreenSwitch() ||
         state.services().settings.screenPictureConsent() != ScreenPictureConsent::allowed ||
         !state.services().gemini.sendsPictures())
         return std::nullopt;
@@ -113,6 +114,9 @@ void connectOverlayToMain(Engine& engine, AppState& state) {
     };
     state.onAnalysisSaved = [&channels](PromptHistoryEntry entry) {
         return windowIpc::notifyAnalysisSaved(channels, std::move(entry));
+    };
+    state.onScreenSwitchChanged = [&channels](bool on) {
+        return windowIpc::notifyScreenSwitch(channels, on);
     };
 }
 

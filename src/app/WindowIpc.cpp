@@ -12,6 +12,7 @@ const QString kGetState = QStringLiteral("getState");
 const QString kAnalysisSaved = QStringLiteral("analysisSaved");
 const QString kProjectSelected = QStringLiteral("projectSelected");
 const QString kStateSync = QStringLiteral("stateSync");
+const QString kScreenSwitch = QStringLiteral("screenSwitch");
 
 using Reply = Result<QString>;
 
@@ -23,6 +24,13 @@ QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument)
         if (!map || !map->is_object())
             co_return Reply::failure(QStringLiteral("The saved analysis is not a JSON object."));
         state.noteExternalAnalysis(PromptHistoryEntry::fromMap(*map));
+        co_return Reply(QString());
+    }
+    if (method == kScreenSwitch) {
+        if (argument != QLatin1String("true") && argument != QLatin1String("false"))
+            co_return Reply::failure(
+                QStringLiteral("The Screen switch is neither true nor false."));
+        state.setComposerScreenSwitch(argument == QLatin1String("true"));
         co_return Reply(QString());
     }
     if (method == kProjectSelected)
@@ -151,6 +159,13 @@ QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry en
     const Reply reply = co_await channels.invoke(kMainChannel, kAnalysisSaved, text);
     if (!reply)
         VLOG("ipc") << "notifyAnalysisSaved failed: " << reply.error();
+}
+
+QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on) {
+    const Reply reply = co_await channels.invoke(
+        kMainChannel, kScreenSwitch, on ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!reply)
+        VLOG("ipc") << "notifyScreenSwitch failed: " << reply.error();
 }
 
 ChannelHandler mainHandler(AppState& state) {

@@ -57,10 +57,12 @@ Result<ScreenPicture> decodePicture(const QString& text);
 QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channels);
 QCoro::Task<> notifyProjectSelected(ChannelRouter& channels, QString key);
 QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry entry);
+QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on);
 
 // ---- The handlers. Unknown methods are ignored; a malformed argument fails the call.
 
-// "vellaro/main": "getState", "analysisSaved" (an entry's map form), "projectSelected" (a key).
+// "vellaro/main": "getState", "analysisSaved" (an entry's map form), "projectSelected" (a key),
+// "screenSwitch" ("true" or "false": the composer's Screen switch).
 ChannelHandler mainHandler(AppState& state);
 // "vellaro/overlay": "stateSync" (an encoded state; with projects but no selection, the
 // first project is selected and reported back), "takePrefill" (runs takePrefill) and

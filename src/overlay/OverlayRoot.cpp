@@ -108,6 +108,8 @@ void OverlayRoot::showScreenFor(OverlayView view) {
 QWidget* OverlayRoot::buildScreen(OverlayView view) {
     if (isComposerView(view)) {
         auto* composer = new PromptInput({}, new ProjectScopeButton({}), m_platform.windows, this);
+        // A new composer starts with the Screen switch on.
+        m_state.setComposerScreenSwitch(true);
         m_screen = composer; // updateScreen fills the new screen's inputs
         updateScreen();
         return composer;
@@ -174,6 +176,7 @@ void OverlayRoot::updateScreen() {
             inputs.projectBrief = m_state.intelligence()->summary;
         inputs.onClose = m_onClose;
         inputs.screenUnavailable = m_state.screenCaptureProblem();
+        inputs.onScreenSwitch = [this](bool on) { m_state.setComposerScreenSwitch(on); };
         inputs.onInitialTextConsumed = [this] { m_state.markPrefillPromptApplied(); };
         composer->setInputs(std::move(inputs));
         return;

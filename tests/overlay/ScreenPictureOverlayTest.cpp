@@ -136,4 +136,22 @@ TEST_F(ScreenPictureOverlayTest, ProgressTitleFollowsThePicture) {
     }
 }
 
+// The Screen switch is reported on each change, and a new composer starts with it on.
+TEST_F(ScreenPictureOverlayTest, TheScreenSwitchIsReportedForTheNextSummon) {
+    QList<bool> reported;
+    state().onScreenSwitchChanged = [&reported](bool on) -> QCoro::Task<> {
+        reported << on;
+        co_return;
+    };
+    auto app = makeApp();
+    PromptInput* composer = app->root()->composer();
+    composer->setAdvancedOpen(true);
+    QTest::mouseClick(composer->advancedControls()->screenToggle(), Qt::LeftButton);
+    EXPECT_FALSE(composer->preferences().screenContext());
+    EXPECT_FALSE(state().composerScreenSwitch());
+    state().showHome(); // another composer view: a new composer
+    EXPECT_TRUE(state().composerScreenSwitch());
+    EXPECT_EQ(reported, (QList<bool>{false, true}));
+}
+
 } // namespace

@@ -171,7 +171,10 @@ int PromptInput::activeAdvancedCount() const {
 }
 
 void PromptInput::setPreferences(const AnalysisPreferences& preferences) {
+    const bool screenChanged = preferences.screenContext() != m_preferences.screenContext();
     m_preferences = preferences;
+    if (screenChanged && m_inputs.onScreenSwitch)
+        m_inputs.onScreenSwitch(preferences.screenContext());
     m_advanced->setPreferences(preferences);
     refresh();
 }
