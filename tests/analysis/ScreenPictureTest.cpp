@@ -1,4 +1,5 @@
 #include "models/ScreenPicture.h"
+#include "platform/QtScreenCapture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -93,4 +94,12 @@ TEST(ScreenPicture, ImageFilesAreKeptAsTheyAreOrRefused) {
         ASSERT_FALSE(refused) << r.error;
         EXPECT_EQ(refused.error(), QLatin1String(r.error));
     }
+}
+
+TEST(ScreenCapture, ScreensBeyondFourKAreNotGrabbed) {
+    EXPECT_TRUE(QtScreenCapture::withinGrabLimit({1920, 1080}));
+    EXPECT_TRUE(QtScreenCapture::withinGrabLimit({3840, 2160}));
+    EXPECT_TRUE(QtScreenCapture::withinGrabLimit({5120, 1440})); // an ultrawide pair
+    EXPECT_FALSE(QtScreenCapture::withinGrabLimit({5120, 2880}));
+    EXPECT_FALSE(QtScreenCapture::withinGrabLimit({7680, 4320}));
 }
