@@ -7,6 +7,7 @@
 #include "platform/ConfigStore.h"
 #include "platform/DataDirectory.h"
 #include "platform/Environment.h"
+#include "platform/ScreenCapture.h"
 #include "platform/SqliteBoxStore.h"
 
 QCoro::Task<> appMain(Engine& engine) {
@@ -14,6 +15,11 @@ QCoro::Task<> appMain(Engine& engine) {
     if (!platform.environment)
         platform.environment = std::make_unique<ProcessEnvironment>();
     platform.config = ConfigStore(*platform.environment).load();
+
+    // A host that registers no capture (tests, a display-less run) takes no pictures.
+    if (!platform.screenCapture)
+        platform.screenCapture = std::make_unique<NullScreenCapture>(
+            QStringLiteral("There is no display to take a picture of."));
 
     const WindowArgs args = WindowArgs::parse(platform.multiWindow->currentArguments());
 

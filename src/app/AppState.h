@@ -13,12 +13,14 @@
 #include "models/ProjectIntelligence.h"
 #include "models/PromptHistoryEntry.h"
 #include "models/ResponseQualityReport.h"
+#include "models/ScreenPicture.h"
 #include "models/SyncOutboxEvent.h"
 #include "models/SyncOutboxSummary.h"
 #include "models/UserProfile.h"
 #include "models/VellaroResponse.h"
 #include "security/RateLimiter.h"
 #include "services/analysis/VerificationStatus.h"
+#include "services/stores/SettingsService.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -168,6 +170,31 @@ public:
     void startTemplateAnalysis(QString text);
     void editLastPrompt();
 
+    // The picture of the screen taken when the overlay was last summoned (or given on the
+    // command line); none clears it. Kept in memory only.
+    void setScreenPicture(std::optional<ScreenPicture> picture);
+    const std::optional<ScreenPicture>& screenPicture() const { return m_screenPicture; }
+    // The picture an analysis with these preferences sends: the one held, when the Screen
+    // switch is on and the model takes pictures (not in mock mode).
+    std::optional<ScreenPicture> pictureFor(const AnalysisPreferences& preferences) const;
+    // Whether the current analysis carries a picture of the screen.
+    bool screenPictureAttached() const { return m_pictureAttached.has_value(); }
+    // Why this window cannot take pictures of the screen (no display, Wayland); none when it
+    // can.
+    const std::optional<QString>& screenCaptureProblem() const { return m_screenCaptureProblem; }
+    void setScreenCaptureProblem(std::optional<QString> problem);
+    // Whether a picture could go with a request at all: a capture and a live model.
+    bool screenPicturesPossible() const;
+    // The user's answer to "Send a picture of your screen…", asked once.
+    ScreenPictureConsent screenPictureConsent() const;
+    QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
+    // The overlay asks while the answer is open and a picture could be sent.
+    bool shouldAskScreenPictureConsent() const;
+    // The composer's Screen switch as last reported (on, as a new composer starts): the
+    // overlay reports it to the main window, whose summon grabs only while it is on.
+    bool composerScreenSwitch() const { return m_composerScreenSwitch; }
+    void setComposerScreenSwitch(bool on);
+
     const std::optional<VellaroResponse>& response() const { return m_response; }
     const std::optional<ResponseQualityReport>& qualityReport() const { return m_qualityReport; }
     const std::optional<ProjectAuditReport>& auditReport() const { return m_auditReport; }
@@ -184,6 +211,7 @@ public:
     // Callbacks to the other window (overlay only) and sign-out (main window only).
     std::function<QCoro::Task<>(QString key)> onProjectSelected;
     std::function<QCoro::Task<>(PromptHistoryEntry entry)> onAnalysisSaved;
+    std::function<QCoro::Task<>(bool on)> onScreenSwitchChanged;
     std::function<QCoro::Task<>()> onSignOut;
 
     const Services& services() const { return m_services; }
@@ -205,6 +233,7 @@ private:
         QString stableKey;
         QList<PromptHistoryEntry> recent;
         QString fullRequest;
+        std::optional<ScreenPicture> picture;
     };
 
     void notify();
@@ -222,7 +251,8 @@ private:
     // The analysis itself; `analyze` wraps it so that a failed store write shows the usual
     // message.
     QCoro::Task<> runAnalysis(QString text, AnalysisPreferences preferences);
-    QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile);
+    QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile,
+                                                          std::optional<ScreenPicture> picture);
     AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
                                      const AnalysisPreferences& preferences,
                                      const ProjectContext& record) const;
@@ -267,4 +297,9 @@ private:
     QStringList m_progressSteps;
     int m_progressStep = 0;
     BackendSyncState m_backendSync;
+    std::optional<ScreenPicture> m_screenPicture;
+    // The size of the picture the current analysis sends.
+    std::optional<QSize> m_pictureAttached;
+    std::optional<QString> m_screenCaptureProblem;
+    bool m_composerScreenSwitch = true;
 };

@@ -1,6 +1,7 @@
 // The analysis: from the composer's rough request to a saved, checked, copy-ready prompt.
 #include "app/AppState.h"
 
+#include "core/Async.h"
 #include "core/Log.h"
 #include "models/ProjectKey.h"
 #include "platform/AppConfig.h"
@@ -51,9 +52,12 @@ QStringList progressLabels() {
             QStringLiteral("Second-pass quality check"), QStringLiteral("Ready to copy")};
 }
 
-QString requestBuiltText(int files) {
+// Names the screen only when a picture of it goes with the request.
+QString requestBuiltText(int files, bool withPicture) {
     if (files == 0)
-        return QStringLiteral("Gemini is using the current request and visible screen context.");
+        return withPicture ? QStringLiteral(
+                                 "Gemini is using the current request and visible screen context.")
+                           : QStringLiteral("Gemini is using the current request.");
     return QStringLiteral("Gemini is using the current request plus %1 fresh %2.")
         .arg(files)
         .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
@@ -70,6 +74,7 @@ void AppState::clearAnalysisArtifacts() {
     m_progressText.reset();
     m_progressSteps.clear();
     m_progressStep = 0;
+    m_pictureAttached.reset();
     if (m_view == OverlayView::results)
         m_view = OverlayView::input;
 }
@@ -84,6 +89,46 @@ void AppState::setProgress(int step, std::optional<QString> text) {
     m_progressStep = step;
     m_progressText = std::move(text);
     notify();
+}
+
+void AppState::setScreenPicture(std::optional<ScreenPicture> picture) {
+    m_screenPicture = std::move(picture);
+}
+
+std::optional<ScreenPicture> AppState::pictureFor(const AnalysisPreferences& preferences) const {
+    if (!m_screenPicture || !preferences.screenContext() || !m_services.gemini.sendsPictures())
+        return std::nullopt;
+    return m_screenPicture;
+}
+
+void AppState::setScreenCaptureProblem(std::optional<QString> problem) {
+    m_screenCaptureProblem = std::move(problem);
+    notify();
+}
+
+bool AppState::screenPicturesPossible() const {
+    return !m_screenCaptureProblem && m_services.gemini.sendsPictures();
+}
+
+ScreenPictureConsent AppState::screenPictureConsent() const {
+    return m_services.settings.screenPictureConsent();
+}
+
+QCoro::Task<> AppState::setScreenPictureConsent(ScreenPictureConsent consent) {
+    co_await m_services.settings.setScreenPictureConsent(consent);
+    notify();
+}
+
+void AppState::setComposerScreenSwitch(bool on) {
+    if (on == m_composerScreenSwitch)
+        return;
+    m_composerScreenSwitch = on;
+    if (onScreenSwitchChanged)
+        async::startDetached(onScreenSwitchChanged(on), "screen switch");
+}
+
+bool AppState::shouldAskScreenPictureConsent() const {
+    return screenPicturesPossible() && screenPictureConsent() == ScreenPictureConsent::ask;
 }
 
 void AppState::startTemplateAnalysis(QString text) {
@@ -103,8 +148,11 @@ void AppState::editLastPrompt() {
     notify();
 }
 
-QCoro::Task<VerificationStatus> AppState::verifyAndMaybeCorrect(QString fullRequest,
-                                                                UserProfile profile) {
+// The verifier reads the files only; the correction goes back to Gemini with the same picture
+// as the draft it corrects.
+QCoro::Task<VerificationStatus>
+AppState::verifyAndMaybeCorrect(QString fullRequest, UserProfile profile,
+                                std::optional<ScreenPicture> picture) {
     if (!m_services.verification.isConfigured() || !m_response)
         co_return VerificationStatus::skipped;
     const QString combined = m_loadedProject ? m_loadedProject->combinedText : QString();
@@ -114,7 +162,7 @@ QCoro::Task<VerificationStatus> AppState::verifyAndMaybeCorrect(QString fullRequ
         co_return VerificationStatus::verified;
     if (verdict && verdict->correctionInstruction()) {
         const AnalyzeResult corrected = co_await m_services.gemini.correctDraft(
-            *verdict->correctionInstruction(), *m_response, fullRequest);
+            *verdict->correctionInstruction(), *m_response, fullRequest, picture);
         if (corrected.response()) {
             m_response = corrected.response();
             co_return VerificationStatus::corrected;
@@ -143,6 +191,10 @@ AnalysisTrace AppState::buildAnalysisTrace(bool regenerated, int historyCount,
                                       : QStringLiteral("unknown");
     t.verificationStatus = verificationStatus::name(m_verificationStatus);
     t.generatedAt = m_clock.now();
+    if (m_pictureAttached) {
+        t.screenshotSent = true;
+        t.screenshotSize = *m_pictureAttached;
+    }
     return t;
 }
 
@@ -170,6 +222,9 @@ AppState::prepareAnalysis(QString text, AnalysisPreferences preferences, bool dr
         co_return std::nullopt;
     }
     const QString request = redactedRequest.text;
+    std::optional<ScreenPicture> picture = pictureFor(preferences);
+    if (picture)
+        m_pictureAttached = picture->size;
     m_progressSteps = progressLabels();
     m_progressStep = 0;
     m_progressText = QStringLiteral("Reading selected project files...");
@@ -229,8 +284,8 @@ AppState::prepareAnalysis(QString text, AnalysisPreferences preferences, bool dr
     const VellaroRequestBuilder builder(m_services.knowledge, *profile, *record, recent,
                                         m_auditReport, m_intelligence, preferences,
                                         FrustrationDetector::detect(text));
-    PreparedAnalysis prepared{request,   std::move(snapshot), *profile, *record,
-                              stableKey, std::move(recent),   QString()};
+    PreparedAnalysis prepared{request,   std::move(snapshot), *profile,  *record,
+                              stableKey, std::move(recent),   QString(), std::move(picture)};
     prepared.fullRequest = builder.buildFullPrompt(prepared.snapshot.combinedText, request);
     co_return prepared;
 }
@@ -272,10 +327,11 @@ QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preference
     const QString& stableKey = prepared->stableKey;
     const QList<PromptHistoryEntry>& recent = prepared->recent;
     const QString& fullRequest = prepared->fullRequest;
-    setProgress(2, requestBuiltText(int(snapshot.fileNames.size())));
+    const std::optional<ScreenPicture>& picture = prepared->picture;
+    setProgress(2, requestBuiltText(int(snapshot.fileNames.size()), picture.has_value()));
 
     // 13–15. Generate, and once more from scratch when the draft only repeats history.
-    const AnalyzeResult generated = co_await m_services.gemini.analyze(fullRequest);
+    const AnalyzeResult generated = co_await m_services.gemini.analyze(fullRequest, picture);
     if (!generated.response()) {
         fail(messageFor(generated.failure()));
         co_return;
@@ -285,8 +341,8 @@ QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preference
     if (ResponseFreshnessService::looksStale(recent, *m_response, request)) {
         m_progressText = QStringLiteral("Regenerating because the first draft matched history...");
         notify();
-        const AnalyzeResult fresh =
-            co_await m_services.gemini.regenerateStaleDraft(fullRequest, request, *m_response);
+        const AnalyzeResult fresh = co_await m_services.gemini.regenerateStaleDraft(
+            fullRequest, request, *m_response, picture);
         if (fresh.response()) {
             m_response = fresh.response();
             regenerated = true;
@@ -301,7 +357,7 @@ QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preference
     evaluateQuality();
     setProgress(
         3, QStringLiteral("Checking the draft for stale output, missing files, and risky advice."));
-    m_verificationStatus = co_await verifyAndMaybeCorrect(fullRequest, profile);
+    m_verificationStatus = co_await verifyAndMaybeCorrect(fullRequest, profile, picture);
     evaluateQuality();
 
     // 20–22. Trace, history entry, project count and sync event.

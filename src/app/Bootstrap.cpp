@@ -17,9 +17,12 @@
 #include "platform/ChannelRouter.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
+#include "platform/ScreenCapture.h"
 #include "platform/WindowManager.h"
+#include "services/analysis/GeminiService.h"
 #include "services/stores/AuthService.h"
 #include "services/stores/HiveAccountStore.h"
+#include "services/stores/SettingsService.h"
 
 #include <QPointer>
 
@@ -45,6 +48,21 @@ AppState& currentState(Engine& engine) {
     return engine.services()->state();
 }
 
+// Only with the user's word, with the composer's Screen switch on, and only when the picture
+// would go anywhere.
+std::optional<QImage> grabForOverlay(const AppState& state, ScreenCapture* capture) {
+    if (!capture || !state.composerScreenSwitch() ||
+        state.services().settings.screenPictureConsent() != ScreenPictureConsent::allowed ||
+        !state.services().gemini.sendsPictures())
+        return std::nullopt;
+    Result<QImage> grab = capture->grabScreenUnderPointer();
+    if (!grab) {
+        VLOG("overlay-manager") << "no screen picture: " << grab.error();
+        return std::nullopt;
+    }
+    return std::move(*grab);
+}
+
 OverlayWindowManager* createOverlayManager(Engine& engine, const AuthService& auth) {
     // Read at the moment of use: the account and the state change with a sign-in.
     auto userIdProvider = [&auth]() -> std::optional<QString> {
@@ -57,8 +75,13 @@ OverlayWindowManager* createOverlayManager(Engine& engine, const AuthService& au
         return windowIpc::encodeState(state.linkedProjects(), state.selectedProjectHash());
     };
     Platform& p = engine.platform();
-    return new OverlayWindowManager(*p.multiWindow, p.boxes->box(boxNames::overlayHandoff),
-                                    std::move(userIdProvider), std::move(stateProvider), &engine);
+    auto* manager =
+        new OverlayWindowManager(*p.multiWindow, p.boxes->box(boxNames::overlayHandoff),
+                                 std::move(userIdProvider), std::move(stateProvider), &engine);
+    manager->setScreenGrab([&engine, capture = p.screenCapture.get()]() -> std::optional<QImage> {
+        return grabForOverlay(currentState(engine), capture);
+    });
+    return manager;
 }
 
 QCoro::Task<Result<QString>> handleHost(std::function<void()> toggle, WindowManager* window,
@@ -172,6 +195,9 @@ void connectOverlayToMain(Engine& engine, AppState& state) {
     };
     state.onAnalysisSaved = [&channels](PromptHistoryEntry entry) {
         return windowIpc::notifyAnalysisSaved(channels, std::move(entry));
+    };
+    state.onScreenSwitchChanged = [&channels](bool on) {
+        return windowIpc::notifyScreenSwitch(channels, on);
     };
 }
 
@@ -294,5 +320,9 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
         p.clipboard = std::make_unique<QtClipboard>();
     if (!p.filePicker)
         p.filePicker = std::make_unique<QtFilePicker>(engine.window());
-    engine.window()->setRoot(new OverlayWindowApp(state, window, *p.clipboard, *p.filePicker));
+    auto* root = new OverlayWindowApp(state, window, *p.clipboard, *p.filePicker);
+    root->setScreenCapture(p.screenCapture.get());
+    state.setScreenCaptureProblem(p.screenCapture ? p.screenCapture->unavailableReason()
+                                                  : QStringLiteral("There is no display."));
+    engine.window()->setRoot(root);
 }

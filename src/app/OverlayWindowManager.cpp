@@ -1,19 +1,36 @@
 #include "app/OverlayWindowManager.h"
 
+#include "app/ScreenPictureEncoding.h"
 #include "app/WindowArgs.h"
 #include "app/WindowIpc.h"
 #include "core/Async.h"
 #include "core/Log.h"
 #include "platform/ChannelRouter.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 namespace {
 
+QCoro::Task<QString> encodedPicture(const std::optional<QImage>& grab) {
+    if (!grab)
+        co_return QString();
+    // Named first: this compiler mishandles a temporary in a co_await.
+    QFuture<Result<ScreenPicture>> encoding = screenPictureEncoding::encode(*grab);
+    const Result<ScreenPicture> picture = co_await encoding;
+    if (!picture) {
+        VLOG("overlay-manager") << "no screen picture: " << picture.error();
+        co_return QString();
+    }
+    co_return windowIpc::encodePicture(*picture);
+}
+
 // Tries the push until the overlay's handler answers; stops early when the manager is gone.
-// A show that carries a template's text then tells the overlay to take it.
+// A show that carries a template's text then tells the overlay to take it; the screen picture
+// (or the word that there is none) follows.
 QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelRouter& channels,
-                                QString state, bool withPrefill) {
+                                QString state, bool withPrefill, bool withPicture,
+                                std::optional<QImage> grab) {
     for (int attempt = 1; attempt <= OverlayWindowManager::kPushTries; ++attempt) {
         const Result<QString> reply = co_await channels.invoke(windowIpc::kOverlayChannel,
                                                                QStringLiteral("stateSync"), state);
@@ -27,6 +44,13 @@ QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelR
                 if (!taken)
                     VLOG("overlay-manager") << "template text not taken: " << taken.error();
             }
+            if (!withPicture)
+                co_return;
+            const QString picture = co_await encodedPicture(grab);
+            const Result<QString> given = co_await channels.invoke(
+                windowIpc::kOverlayChannel, windowIpc::kScreenPicture, picture);
+            if (!given)
+                VLOG("overlay-manager") << "screen picture not taken: " << given.error();
             co_return;
         }
         if (attempt == OverlayWindowManager::kPushTries)
@@ -70,8 +94,10 @@ QCoro::Task<> OverlayWindowManager::toggleInTurn(std::optional<QString> prefill)
         m_windows.hide(*m_overlay);
         co_return;
     }
+    // Before the map: the picture shows what the user summoned the overlay over.
+    std::optional<QImage> grab = m_grab ? m_grab() : std::nullopt;
     m_windows.show(*m_overlay);
-    pushState(prefill.has_value());
+    pushState(prefill.has_value(), std::move(grab));
 }
 
 void OverlayWindowManager::retire() {
@@ -101,7 +127,8 @@ void OverlayWindowManager::writePrefill(const std::optional<QString>& text) {
         m_handoff.remove(kPrefillKey);
 }
 
-void OverlayWindowManager::pushState(bool withPrefill) {
-    async::startDetached(pushUntilAccepted(this, m_windows.channels(), m_state(), withPrefill),
+void OverlayWindowManager::pushState(bool withPrefill, std::optional<QImage> grab) {
+    async::startDetached(pushUntilAccepted(this, m_windows.channels(), m_state(), withPrefill,
+                                           bool(m_grab), std::move(grab)),
                          "state push");
 }

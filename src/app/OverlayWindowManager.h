@@ -5,6 +5,7 @@
 #include "platform/MultiWindowService.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -24,6 +25,8 @@ public:
 
     using UserIdProvider = std::function<std::optional<QString>()>;
     using StateProvider = std::function<QString()>;
+    // The screen as it is just before the overlay maps, when a picture may be taken.
+    using ScreenGrab = std::function<std::optional<QImage>()>;
 
     OverlayWindowManager(MultiWindowService& windows, Box handoff, UserIdProvider userId,
                          StateProvider state, QObject* parent = nullptr);
@@ -37,6 +40,11 @@ public:
     // the manager is gone.
     std::function<void()> toggleAction(std::optional<QString> prefill = std::nullopt);
 
+    // Each show then grabs the screen before the overlay maps (so that the overlay is not in
+    // the picture) and sends the overlay the encoded picture after the state; a show without
+    // one tells the overlay to drop the last.
+    void setScreenGrab(ScreenGrab grab) { m_grab = std::move(grab); }
+
     std::optional<WindowHandle> overlayController() const { return m_overlay; }
     // The overlay works over the boxes of the account it was created for. When the main
     // window opens another account's boxes, the overlay is hidden and let go, and the next
@@ -49,12 +57,13 @@ public:
 private:
     QCoro::Task<> toggleInTurn(std::optional<QString> prefill);
     void writePrefill(const std::optional<QString>& text);
-    void pushState(bool withPrefill);
+    void pushState(bool withPrefill, std::optional<QImage> grab);
 
     MultiWindowService& m_windows;
     Box m_handoff;
     UserIdProvider m_userId;
     StateProvider m_state;
+    ScreenGrab m_grab;
     std::optional<WindowHandle> m_overlay;
     async::TurnQueue m_turns;
 };

@@ -12,6 +12,7 @@ const QString kGetState = QStringLiteral("getState");
 const QString kAnalysisSaved = QStringLiteral("analysisSaved");
 const QString kProjectSelected = QStringLiteral("projectSelected");
 const QString kStateSync = QStringLiteral("stateSync");
+const QString kScreenSwitch = QStringLiteral("screenSwitch");
 
 using Reply = Result<QString>;
 
@@ -25,6 +26,13 @@ QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument)
         state.noteExternalAnalysis(PromptHistoryEntry::fromMap(*map));
         co_return Reply(QString());
     }
+    if (method == kScreenSwitch) {
+        if (argument != QLatin1String("true") && argument != QLatin1String("false"))
+            co_return Reply::failure(
+                QStringLiteral("The Screen switch is neither true nor false."));
+        state.setComposerScreenSwitch(argument == QLatin1String("true"));
+        co_return Reply(QString());
+    }
     if (method == kProjectSelected)
         co_await state.selectProject(argument);
     co_return Reply(QString());
@@ -35,6 +43,21 @@ QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePref
     if (method == kTakePrefill) {
         if (takePrefill)
             takePrefill();
+        co_return Reply(QString());
+    }
+    if (method == kScreenPicture) {
+        if (argument.isEmpty()) {
+            state.setScreenPicture(std::nullopt);
+            co_return Reply(QString());
+        }
+        Result<ScreenPicture> picture = decodePicture(argument);
+        if (!picture) {
+            state.setScreenPicture(std::nullopt);
+            co_return Reply::failure(picture.error());
+        }
+        VLOG("overlay") << "screen picture received (" << picture->size.width() << "x"
+                        << picture->size.height() << ")";
+        state.setScreenPicture(std::move(*picture));
         co_return Reply(QString());
     }
     if (method != kStateSync)
@@ -59,6 +82,26 @@ QString encodeState(const QList<ProjectContext>& projects,
         list.push_back(p.toMap());
     state["projects"] = std::move(list);
     return json::dump(state);
+}
+
+QString encodePicture(const ScreenPicture& picture) {
+    Json map = Json::object();
+    map["mimeType"] = json::toStd(picture.mimeType);
+    map["width"] = picture.size.width();
+    map["height"] = picture.size.height();
+    map["data"] = picture.data.toBase64().toStdString();
+    return json::dump(map);
+}
+
+Result<ScreenPicture> decodePicture(const QString& text) {
+    const std::optional<Json> value = json::parse(text);
+    if (!value || !value->is_object())
+        return Result<ScreenPicture>::failure(QStringLiteral("The picture is not a JSON object."));
+    const auto data = json::string(*value, "data");
+    if (!data)
+        return Result<ScreenPicture>::failure(QStringLiteral("The picture carries no data."));
+    // Read again from the bytes: the type and size are the image's own, not the message's.
+    return ScreenPicture::fromEncoded(QByteArray::fromBase64(data->toLatin1()));
 }
 
 Result<SharedState> decodeState(const QString& text) {
@@ -116,6 +159,13 @@ QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry en
     const Reply reply = co_await channels.invoke(kMainChannel, kAnalysisSaved, text);
     if (!reply)
         VLOG("ipc") << "notifyAnalysisSaved failed: " << reply.error();
+}
+
+QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on) {
+    const Reply reply = co_await channels.invoke(
+        kMainChannel, kScreenSwitch, on ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!reply)
+        VLOG("ipc") << "notifyScreenSwitch failed: " << reply.error();
 }
 
 ChannelHandler mainHandler(AppState& state) {

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "models/ProjectContext.h"
 #include "models/PromptHistoryEntry.h"
+#include "models/ScreenPicture.h"
 #include "platform/ChannelRouter.h"
 
 #include <QList>
@@ -26,6 +27,9 @@ inline const QString kActivateMethod = QStringLiteral("activate");
 // Sent to the overlay after the state when a show carries a quick template's text: the overlay
 // takes the text from the hand-off box now, as a new overlay does at its start.
 inline const QString kTakePrefill = QStringLiteral("takePrefill");
+// Sent to the overlay after every show: the picture of the screen taken just before it, or the
+// empty text when there is none (the overlay then drops the last one).
+inline const QString kScreenPicture = QStringLiteral("screenPicture");
 
 // The main window's linked projects and selection, as the overlay receives them.
 struct SharedState {
@@ -41,6 +45,11 @@ QString encodeState(const QList<ProjectContext>& projects,
 // "projects" is no projects.
 Result<SharedState> decodeState(const QString& text);
 
+// {"mimeType", "width", "height", "data" (base64)}, compact.
+QString encodePicture(const ScreenPicture& picture);
+// Fails on anything else, and on data that is not a PNG or JPEG image.
+Result<ScreenPicture> decodePicture(const QString& text);
+
 // ---- The overlay's calls to the main window. None of them fails: an error is logged and
 // dropped.
 
@@ -48,13 +57,16 @@ Result<SharedState> decodeState(const QString& text);
 QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channels);
 QCoro::Task<> notifyProjectSelected(ChannelRouter& channels, QString key);
 QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry entry);
+QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on);
 
 // ---- The handlers. Unknown methods are ignored; a malformed argument fails the call.
 
-// "vellaro/main": "getState", "analysisSaved" (an entry's map form), "projectSelected" (a key).
+// "vellaro/main": "getState", "analysisSaved" (an entry's map form), "projectSelected" (a key),
+// "screenSwitch" ("true" or "false": the composer's Screen switch).
 ChannelHandler mainHandler(AppState& state);
 // "vellaro/overlay": "stateSync" (an encoded state; with projects but no selection, the
-// first project is selected and reported back) and "takePrefill" (runs takePrefill).
+// first project is selected and reported back), "takePrefill" (runs takePrefill) and
+// "screenPicture" (an encoded picture, or the empty text for none).
 ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill = {});
 
 } // namespace windowIpc

@@ -7,6 +7,9 @@
 #include "services/analysis/GeminiSystemInstruction.h"
 #include "services/projects/ProjectContextService.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 // The command-line words of the composer's menus, in the menus' order.
@@ -47,6 +50,41 @@ void selectFolder(AppState& state, const QString& folder, bool dryRun) {
     state.applyProjectsSnapshot(projects, project.pathHash());
 }
 
+// The picture given with --screen, or none after saying in one sentence why it is refused.
+std::optional<ScreenPicture> screenPictureFrom(const CliContext& c, const QString& path) {
+    const QFileInfo info(path);
+    const auto refuse = [&](QString why) {
+        why[0] = why[0].toLower();
+        c.usageError(path + QStringLiteral(": ") + why);
+        return std::nullopt;
+    };
+    if (!info.isFile())
+        return refuse(QStringLiteral("There is no such file."));
+    // Told before reading: a huge file is never read into memory.
+    if (info.size() > ScreenPicture::kMaxFileBytes)
+        return refuse(QStringLiteral("The image file is larger than 10 MB."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("The file cannot be read."));
+    Result<ScreenPicture> picture =
+        ScreenPicture::fromEncoded(file.read(ScreenPicture::kMaxFileBytes + 1));
+    if (!picture)
+        return refuse(picture.error());
+    return std::move(*picture);
+}
+
+// What the request's image part would carry; null without one.
+Json imagePartJson(const std::optional<ScreenPicture>& picture) {
+    if (!picture)
+        return Json();
+    Json part = Json::object();
+    part["mimeType"] = json::toStd(picture->mimeType);
+    part["bytes"] = picture->data.size();
+    part["width"] = picture->size.width();
+    part["height"] = picture->size.height();
+    return part;
+}
+
 Json qualityJson(const ResponseQualityReport& report) {
     Json out = Json::object();
     out["status"] = json::toStd(report.statusName());
@@ -65,15 +103,21 @@ std::optional<QString> stopReason(const AppState& state) {
     return state.error();
 }
 
-int printDryRun(CliContext& c, const AppState& state, const QString& request) {
+int printDryRun(CliContext& c, const AppState& state, const QString& request,
+                const std::optional<ScreenPicture>& picture) {
     if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["systemInstruction"] = json::toStd(geminiSystemInstruction());
         out["userContent"] = json::toStd(request);
+        out["imagePart"] = imagePartJson(picture);
         out["model"] = json::toStd(state.services().gemini.modelLabel());
         c.printJson(out);
     } else {
         c.out << request;
+        if (picture)
+            c.err << "With an image part: " << picture->mimeType << ", " << picture->size.width()
+                  << "x" << picture->size.height() << " pixels, " << picture->data.size()
+                  << " bytes.\n";
     }
     return 0;
 }
@@ -120,12 +164,21 @@ int runAnalyze(CliContext& c) {
         if (!folder)
             return 2;
     }
+    std::optional<ScreenPicture> picture;
+    if (const auto screen = c.value(QStringLiteral("--screen"))) {
+        if (c.flag(QStringLiteral("--no-screen")))
+            return c.usageError(QStringLiteral("--screen and --no-screen cannot go together."));
+        picture = screenPictureFrom(c, *screen);
+        if (!picture)
+            return 2;
+    }
     const auto session = CliSession::open(c, c.flag(QStringLiteral("--mock")));
     if (!session)
         return 1;
     AppState& state = session->state();
     if (folder)
         selectFolder(state, *folder, dryRun);
+    state.setScreenPicture(picture);
 
     const AnalysisPreferences preferences = preferencesFrom(c);
     if (dryRun) {
@@ -133,7 +186,7 @@ int runAnalyze(CliContext& c) {
             async::runToEnd(state.dryRunAnalysis(c.args.at(0), preferences));
         if (!request)
             return c.fail(stopReason(state).value_or(QStringLiteral("no request was built.")));
-        return printDryRun(c, state, *request);
+        return printDryRun(c, state, *request, state.pictureFor(preferences));
     }
     async::runToEnd(state.analyze(c.args.at(0), preferences));
     if (const auto reason = stopReason(state))
@@ -169,6 +222,11 @@ CliCommand analyzeCommand() {
           QStringLiteral("leave out the bug/regression audit"),
           {}},
          {QStringLiteral("--no-screen"), {}, QStringLiteral("do not use screen context"), {}},
+         {QStringLiteral("--screen"),
+          QStringLiteral("FILE"),
+          QStringLiteral("send this PNG or JPEG image (at most 10 MB) as the picture of the "
+                         "screen"),
+          {}},
          {QStringLiteral("--dry-run"),
           {},
           QStringLiteral("print the request that would be sent; send, ask and store nothing"),
@@ -187,7 +245,10 @@ CliCommand analyzeCommand() {
             "The improved prompt goes to standard output, the issues found and how the prompt\n"
             "was checked to standard error. --json prints the response, the quality and audit\n"
             "reports, the verification status and the trace. --dry-run prints the request text\n"
-            "byte for byte; with --json the system instruction, that text and the model.\n"
+            "byte for byte; with --json the system instruction, that text, the image part\n"
+            "(its MIME type, bytes and pixel size; null without one) and the model.\n"
+            "--screen sends the image beside the text as the overlay sends its screen picture;\n"
+            "in mock mode nothing is sent, so there is no image part.\n"
             "A failure prints the sentence the overlay would show and exits 1.\n")};
     analyze.run = runAnalyze;
     return analyze;

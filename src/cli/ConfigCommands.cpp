@@ -1,5 +1,9 @@
 #include "cli/CliApp.h"
 
+#include "app/AppState.h"
+#include "cli/CliSession.h"
+#include "core/Async.h"
+
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
 
@@ -64,8 +68,34 @@ int runShow(CliContext& c) {
     return 0;
 }
 
+// The answer to the overlay's question about pictures of the screen: an account's setting,
+// kept in its settings box rather than in the configuration file.
+const QString kScreenPictures = QStringLiteral("screenPictures");
+
+int runSetScreenPictures(CliContext& c, const QString& value) {
+    const std::optional<ScreenPictureConsent> consent = screenPictureConsent::fromName(value);
+    if (!consent)
+        return c.usageError(QStringLiteral("screenPictures takes %1, not \"%2\".")
+                                .arg(CliApp::alternatives(screenPictureConsent::names()), value));
+    const auto session = CliSession::open(c);
+    if (!session)
+        return 1;
+    async::runToEnd(session->state().setScreenPictureConsent(*consent));
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out["saved"] = json::toStd(kScreenPictures);
+        out["value"] = json::toStd(value);
+        c.printJson(out);
+    } else {
+        c.out << "Saved " << kScreenPictures << " " << value << "\n";
+    }
+    return 0;
+}
+
 int runSet(CliContext& c) {
     const QString key = c.args.at(0);
+    if (key == kScreenPictures)
+        return runSetScreenPictures(c, c.args.at(1));
     if (!ConfigStore::keys().contains(key))
         return c.usageError(QStringLiteral("config set takes one of the keys %1, not \"%2\".")
                                 .arg(CliApp::alternatives(ConfigStore::keys()), key));
@@ -113,12 +143,15 @@ QList<CliCommand> configCommands() {
     CliCommand set{QStringLiteral("set"),
                    QStringLiteral("KEY VALUE|-"),
                    QStringLiteral("change one key of the configuration file, keeping the others"),
-                   {jsonOption()}};
+                   {userOption(), jsonOption()}};
     set.minArguments = set.maxArguments = 2;
     set.details = QStringLiteral("Keys: %1.\nmockMode takes true or false; generationTimeoutMs a "
                                  "number of milliseconds from 1000 to 600000.\nA VALUE of - is "
                                  "read from standard input, so that a key never shows in the "
-                                 "process list.\n")
+                                 "process list.\n"
+                                 "screenPictures (allowed, declined or ask) answers the overlay's "
+                                 "question about\nsending a picture of the screen; it is kept with "
+                                 "the account's settings (--user).\n")
                       .arg(ConfigStore::keys().join(QStringLiteral(", ")));
     set.run = runSet;
 

@@ -7,8 +7,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellaro"));
     // The services' diagnostic lines stay out of the command's own messages;
-    // QT_LOGGING_RULES="default.debug=true" brings them back.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // QT_LOGGING_RULES="default.debug=true" brings them back. So do the image decoders'
+    // complaints: a refused --screen file is told in one sentence of our own.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.debug=false\nqt.gui.imageio*.warning=false"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments();

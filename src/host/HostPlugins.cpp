@@ -5,6 +5,7 @@
 #include "app/EngineWindow.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFilePicker.h"
+#include "platform/QtScreenCapture.h"
 #include "platform/QtWindowManager.h"
 #include "platform/ScreenInfo.h"
 #include "platform/XcbGlobalHotkeys.h"
@@ -19,6 +20,7 @@ void registerPlugins(EngineRegistry& registry, Engine& engine) {
     p.screen = std::make_unique<QtScreenInfo>();
     p.windowManager = std::make_unique<QtWindowManager>(engine.window(), *p.screen);
     p.clipboard = std::make_unique<QtClipboard>();
+    p.screenCapture = QtScreenCapture::forCurrentPlatform();
 }
 
 void windowCreated(Engine& engine) {

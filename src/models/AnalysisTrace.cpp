@@ -29,9 +29,12 @@ bool AnalysisTrace::wasVerified() const {
 
 QString AnalysisTrace::groundedSummary() const {
     QStringList parts;
-    parts << (filesRead < 1 ? QStringLiteral("Grounded in your screen")
-                            : QStringLiteral("Grounded in ") + countedFiles(filesRead) +
-                                  (deepRead ? QStringLiteral(" (Deep read)") : QString()));
+    if (filesRead >= 1)
+        parts << QStringLiteral("Grounded in ") + countedFiles(filesRead) +
+                     (deepRead ? QStringLiteral(" (Deep read)") : QString());
+    else
+        parts << (screenshotSent ? QStringLiteral("Grounded in your screen")
+                                 : QStringLiteral("Grounded in your request"));
     if (wasVerified())
         parts << QStringLiteral("Verified");
     parts << QStringLiteral("Secrets checked");
@@ -42,7 +45,8 @@ QString AnalysisTrace::groundedSummary() const {
 
 QString AnalysisTrace::readLine() const {
     if (filesRead == 0)
-        return QStringLiteral("Read your current screen");
+        return screenshotSent ? QStringLiteral("Read your current screen")
+                              : QStringLiteral("Read your request");
     return QStringLiteral("Read ") + countedFiles(filesRead) + QStringLiteral(" from ") +
            (projectName.isEmpty() ? QStringLiteral("this project") : projectName) +
            (deepRead ? QStringLiteral(", chosen from the whole project") : QString());
@@ -65,6 +69,9 @@ Json AnalysisTrace::toMap() const {
     map["generatedAt"] = json::toStd(generatedAt.toIsoString());
     if (deepRead) // written only when set, so the traces of quick reads keep their form
         map["deepRead"] = true;
+    map["screenshotSent"] = screenshotSent;
+    map["screenshotWidth"] = screenshotSize.width() > 0 ? screenshotSize.width() : 0;
+    map["screenshotHeight"] = screenshotSize.height() > 0 ? screenshotSize.height() : 0;
     return map;
 }
 
@@ -86,5 +93,8 @@ AnalysisTrace AnalysisTrace::fromMap(const Json& map, LocalDateTime now) {
     const auto at = LocalDateTime::parse(json::stringOr(map, "generatedAt"));
     t.generatedAt = at.value_or(now);
     t.deepRead = json::boolOr(map, "deepRead", false);
+    t.screenshotSent = json::boolOr(map, "screenshotSent", false);
+    if (t.screenshotSent)
+        t.screenshotSize = QSize(intIn(map, "screenshotWidth"), intIn(map, "screenshotHeight"));
     return t;
 }

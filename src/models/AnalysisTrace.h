@@ -4,6 +4,7 @@
 #include "core/LocalDateTime.h"
 #include "models/AnalysisPreferences.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ struct AnalysisTrace {
     LocalDateTime generatedAt;
     // The files were chosen from the whole project (effort Deep), not by the quick snapshot.
     bool deepRead = false;
+    // Whether a picture of the screen went with the request, and its pixel size; never the
+    // picture itself.
+    bool screenshotSent = false;
+    QSize screenshotSize;
 
     static constexpr int kSampleSize = 6;
 

@@ -1,6 +1,7 @@
 #include "overlay/OverlayRoot.h"
 
 #include "app/AppState.h"
+#include "app/ScreenPictureEncoding.h"
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
 #include "core/Log.h"
@@ -12,11 +13,15 @@
 #include "overlay/OverlayWindow.h"
 #include "overlay/ProjectScopeButton.h"
 #include "overlay/RedactionNotice.h"
+#include "overlay/ScreenConsentPrompt.h"
 #include "overlay/ServiceStatusDot.h"
 #include "platform/Clipboard.h"
 #include "platform/FilePicker.h"
+#include "platform/ScreenCapture.h"
+#include "platform/WindowManager.h"
 #include "theme/MotionPreference.h"
 
+#include <QCoroFuture>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPixmap>
@@ -49,6 +54,10 @@ OverlayRoot::OverlayRoot(AppState& state, OverlayOperations operations, Platform
     m_banner->hide();
     m_notice = new RedactionNotice(0, this);
     m_notice->hide();
+    m_consent = new ScreenConsentPrompt(
+        [this] { async::startDetached(allowScreenPictures(), "allow screen pictures"); },
+        [this] { async::startDetached(declineScreenPictures(), "decline screen pictures"); }, this);
+    m_consent->hide();
     m_state.addObserver([this] { rebuild(); }, this);
     rebuild();
 }
@@ -99,6 +108,8 @@ void OverlayRoot::showScreenFor(OverlayView view) {
 QWidget* OverlayRoot::buildScreen(OverlayView view) {
     if (isComposerView(view)) {
         auto* composer = new PromptInput({}, new ProjectScopeButton({}), m_platform.windows, this);
+        // A new composer starts with the Screen switch on.
+        m_state.setComposerScreenSwitch(true);
         m_screen = composer; // updateScreen fills the new screen's inputs
         updateScreen();
         return composer;
@@ -164,13 +175,19 @@ void OverlayRoot::updateScreen() {
         if (m_state.intelligence())
             inputs.projectBrief = m_state.intelligence()->summary;
         inputs.onClose = m_onClose;
+        inputs.screenUnavailable = m_state.screenCaptureProblem();
+        inputs.onScreenSwitch = [this](bool on) { m_state.setComposerScreenSwitch(on); };
         inputs.onInitialTextConsumed = [this] { m_state.markPrefillPromptApplied(); };
         composer->setInputs(std::move(inputs));
         return;
     }
     if (auto* loading = loadingView()) {
-        loading->setInputs({QStringLiteral("Reading screen context..."), m_state.progressText(),
-                            m_state.progressSteps(), m_state.progressStep()});
+        // The screen is named only when a picture of it goes with the request.
+        const QString title = m_state.screenPictureAttached()
+                                  ? QStringLiteral("Reading screen context...")
+                                  : QStringLiteral("Reading project context...");
+        loading->setInputs(
+            {title, m_state.progressText(), m_state.progressSteps(), m_state.progressStep()});
         return;
     }
     if (auto* window = qobject_cast<OverlayWindow*>(m_screen.data())) {
@@ -202,6 +219,12 @@ void OverlayRoot::updateLayers() {
     } else {
         m_notice->hide();
     }
+    if (isComposerView(m_state.view()) && m_state.shouldAskScreenPictureConsent()) {
+        m_consent->show();
+        m_consent->raise();
+    } else {
+        m_consent->hide();
+    }
     placeLayers();
 }
 
@@ -216,8 +239,15 @@ QRect OverlayRoot::noticeGeometry(QSize window, QSize notice) {
     return QRect((window.width() - w) / 2, kNoticeTop, w, notice.height());
 }
 
+QRect OverlayRoot::consentGeometry(QSize window, QSize prompt) {
+    const int w = qMin(prompt.width(), window.width() - 32);
+    return QRect((window.width() - w) / 2, window.height() - prompt.height() - 12, w,
+                 prompt.height());
+}
+
 void OverlayRoot::placeLayers() {
     m_banner->setGeometry(bannerGeometry(size(), m_banner->sizeHint()));
+    m_consent->setGeometry(consentGeometry(size(), m_consent->sizeHint()));
     m_notice->setGeometry(noticeGeometry(size(), m_notice->sizeHint()));
 }
 
@@ -306,6 +336,40 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
                     incoming->setGraphicsEffect(nullptr);
             });
     m_fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QCoro::Task<> OverlayRoot::allowScreenPictures() {
+    QPointer<OverlayRoot> self(this);
+    co_await m_state.setScreenPictureConsent(ScreenPictureConsent::allowed);
+    if (!self || !m_capture || !m_platform.windows || !m_state.screenPicturesPossible())
+        co_return;
+    WindowManager* windows = m_platform.windows;
+    ScreenCapture* capture = m_capture;
+    windows->hide();
+    co_await async::sleep(kUnmapSettle);
+    Result<QImage> grab = capture->grabScreenUnderPointer();
+    windows->show();
+    windows->focus();
+    if (!grab) {
+        VLOG("overlay") << "no screen picture: " << grab.error();
+        co_return;
+    }
+    // Named first: this compiler mishandles a temporary in a co_await.
+    QFuture<Result<ScreenPicture>> encoding = screenPictureEncoding::encode(*grab);
+    Result<ScreenPicture> picture = co_await encoding;
+    if (!self)
+        co_return;
+    if (!picture) {
+        VLOG("overlay") << "no screen picture: " << picture.error();
+        co_return;
+    }
+    VLOG("overlay") << "screen picture taken (" << picture->size.width() << "x"
+                    << picture->size.height() << ")";
+    m_state.setScreenPicture(std::move(*picture));
+}
+
+QCoro::Task<> OverlayRoot::declineScreenPictures() {
+    co_await m_state.setScreenPictureConsent(ScreenPictureConsent::declined);
 }
 
 void OverlayRoot::copyPrompt() {

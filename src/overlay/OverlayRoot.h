@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -18,6 +19,8 @@ class OverlayWindow;
 class ProjectScopeButton;
 class PromptInput;
 class RedactionNotice;
+class ScreenCapture;
+class ScreenConsentPrompt;
 class ResultsView;
 class TransformEffect;
 class QVariantAnimation;
@@ -48,15 +51,28 @@ public:
     ResultsView* resultsView() const;
     ProjectScopeButton* scopeButton() const;
     ErrorBanner* errorBanner() const { return m_banner; }
+    ScreenConsentPrompt* consentPrompt() const { return m_consent; }
     RedactionNotice* redactionNotice() const { return m_notice; }
     bool isCrossFading() const;
 
     // Where the banner and the notice go in a window of the given size.
     static QRect bannerGeometry(QSize window, QSize banner);
     static QRect noticeGeometry(QSize window, QSize notice);
+    static QRect consentGeometry(QSize window, QSize prompt);
+    // How long the overlay stays unmapped before the picture after "Allow": what lay under it
+    // is drawn again by then.
+    static constexpr std::chrono::milliseconds kUnmapSettle{150};
+
+    // Pictures of the screen after the user allows them (none: the overlay never takes one
+    // itself).
+    void setScreenCapture(ScreenCapture* capture) { m_capture = capture; }
 
     // The actions handed to the screens.
     void copyPrompt();
+    // "Allow": stored, and since nothing was taken before, this request's picture is taken
+    // now, with the overlay briefly out of the way.
+    QCoro::Task<> allowScreenPictures();
+    QCoro::Task<> declineScreenPictures();
     QCoro::Task<> pickFiles();
     QCoro::Task<> addProject();
 
@@ -82,4 +98,6 @@ private:
     QPointer<QVariantAnimation> m_fade;
     ErrorBanner* m_banner = nullptr;
     RedactionNotice* m_notice = nullptr;
+    ScreenConsentPrompt* m_consent = nullptr;
+    ScreenCapture* m_capture = nullptr;
 };

@@ -33,6 +33,10 @@ OverlayWindowApp::OverlayWindowApp(AppState& state, OverlayOperations operations
     setFocus(Qt::OtherFocusReason);
 }
 
+void OverlayWindowApp::setScreenCapture(ScreenCapture* capture) {
+    m_root->setScreenCapture(capture);
+}
+
 QSize OverlayWindowApp::sizeFor(OverlayView view) {
     switch (view) {
     case OverlayView::loading:

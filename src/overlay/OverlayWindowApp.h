@@ -11,6 +11,7 @@ class AppState;
 class Clipboard;
 class FilePicker;
 class OverlayRoot;
+class ScreenCapture;
 class WindowManager;
 
 // The root of the overlay's screen tree: the dark theme on a transparent window, Escape to
@@ -25,6 +26,8 @@ public:
                      Clipboard& clipboard, FilePicker& picker, QWidget* parent = nullptr);
 
     static QSize sizeFor(OverlayView view);
+    // Where pictures of the screen come from once the user allows them.
+    void setScreenCapture(ScreenCapture* capture);
     OverlayRoot* root() const { return m_root; }
 
 protected:

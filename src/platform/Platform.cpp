@@ -10,6 +10,7 @@
 #include "platform/HttpClient.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/MultiWindowService.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowManager.h"
 

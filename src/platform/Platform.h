@@ -14,6 +14,7 @@ class GlobalHotkeys;
 class HttpClient;
 class LaunchAtLogin;
 class MultiWindowService;
+class ScreenCapture;
 class ScreenInfo;
 class WindowManager;
 
@@ -34,6 +35,7 @@ struct Platform {
     std::unique_ptr<ScreenInfo> screen;
     std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<ScreenCapture> screenCapture;
 
     // Made by the library.
     std::unique_ptr<Environment> environment;

@@ -2,11 +2,13 @@
 #include "services/analysis/GeminiPromptModel.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/GeminiSystemInstruction.h"
+#include "services/analysis/MockPromptModel.h"
 
 #include "FakeGeminiServer.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,51 @@ TEST_F(GeminiTest, FollowUpsSendTheirTextsAndMapFailures) {
     EXPECT_EQ(server.generateCount(), 4);
     EXPECT_TRUE(server.http.requests()[0].body.contains("QUALITY CHECK FLAGGED THIS PROBLEM"));
     EXPECT_TRUE(server.http.requests()[3].body.contains("STALE DRAFT THAT MUST NOT BE REUSED"));
+}
+
+TEST_F(GeminiTest, APictureGoesAsAnInlineImagePartBesideTheUnchangedText) {
+    QImage grab(QSize(64, 32), QImage::Format_RGB32);
+    grab.fill(QColor(0, 200, 100));
+    const ScreenPicture picture = ScreenPicture::fromGrab(grab).value();
+    const VellaroResponse draft(QStringLiteral("d"), {}, std::nullopt);
+    server.enqueueAnswer(kDraft);
+    GeminiPromptModel model(http, config);
+    GeminiService service(model, ReliableApiCaller(config.generationTimeout + 2s));
+    EXPECT_TRUE(service.sendsPictures());
+    const QString prompt = QStringLiteral("the full prompt \u2014 \u00e9");
+    EXPECT_TRUE(await(service.analyze(prompt)).isSuccess());
+    EXPECT_TRUE(await(service.analyze(prompt, picture)).isSuccess());
+    EXPECT_TRUE(await(service.correctDraft("p", draft, prompt, picture)).isSuccess());
+    EXPECT_TRUE(await(service.regenerateStaleDraft(prompt, "u", draft, picture)).isSuccess());
+    ASSERT_EQ(server.generateCount(), 4);
+
+    const auto bodyOf = [&](int i) {
+        return json::parse(server.http.requests()[i].body.toStdString()).value();
+    };
+    const Json plain = bodyOf(0);
+    const Json withPicture = bodyOf(1);
+    ASSERT_EQ(plain["contents"][0]["parts"].size(), 1u);
+    const Json& parts = withPicture["contents"][0]["parts"];
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(json::dumpStd(parts[0]), json::dumpStd(plain["contents"][0]["parts"][0]));
+    EXPECT_EQ(parts[1]["inlineData"]["mimeType"], "image/png");
+    const QByteArray sent =
+        QByteArray::fromBase64(QByteArray::fromStdString(parts[1]["inlineData"]["data"]));
+    EXPECT_EQ(sent, picture.data);
+    EXPECT_EQ(QImage::fromData(sent).pixelColor(10, 10), QColor(0, 200, 100));
+    // Apart from the image part the bodies are the same, byte for byte.
+    Json stripped = withPicture;
+    stripped["contents"][0]["parts"].erase(1);
+    EXPECT_EQ(json::dumpStd(stripped), json::dumpStd(plain));
+    for (int i : {2, 3})
+        EXPECT_EQ(bodyOf(i)["contents"][0]["parts"][1]["inlineData"]["data"],
+                  parts[1]["inlineData"]["data"]);
+}
+
+TEST(MockModel, TakesNoPictures) {
+    MockPromptModel mock;
+    GeminiService service(mock, ReliableApiCaller(1s));
+    EXPECT_FALSE(service.sendsPictures());
 }
 
 TEST_F(GeminiTest, HealthCheckCountsTokens) {

@@ -159,17 +159,45 @@ TEST(AnalysisTrace, SummaryAndReadLine) {
     EXPECT_EQ(t.groundedSummary(),
               QString::fromUtf8("\u2713 Grounded in 1 file   \u00b7   \u2713 Secrets checked"));
     EXPECT_EQ(t.readLine(), "Read 1 file from this project");
-    t.filesRead = 0;
     t.verificationStatus = "corrected";
     t.projectName = "shop";
     EXPECT_TRUE(t.wasVerified());
-    EXPECT_EQ(
-        t.groundedSummary(),
-        QString::fromUtf8("\u2713 Grounded in your screen   \u00b7   \u2713 Verified   \u00b7   "
-                          "\u2713 Secrets checked"));
-    EXPECT_EQ(t.readLine(), "Read your current screen");
-    t.filesRead = 4;
-    EXPECT_EQ(t.readLine(), "Read 4 files from shop");
+    // Without files the trace names the screen only when a picture of it was sent.
+    struct Case {
+        int files;
+        bool screenshot;
+        const char* grounded;
+        const char* readLine;
+    };
+    for (const Case& c : {Case{0, true, "Grounded in your screen", "Read your current screen"},
+                          Case{0, false, "Grounded in your request", "Read your request"},
+                          Case{4, true, "Grounded in 4 files", "Read 4 files from shop"},
+                          Case{4, false, "Grounded in 4 files", "Read 4 files from shop"}}) {
+        t.filesRead = c.files;
+        t.screenshotSent = c.screenshot;
+        EXPECT_EQ(
+            t.groundedSummary(),
+            QString::fromUtf8("\u2713 ") + QLatin1String(c.grounded) +
+                QString::fromUtf8("   \u00b7   \u2713 Verified   \u00b7   \u2713 Secrets checked"))
+            << c.files << c.screenshot;
+        EXPECT_EQ(t.readLine(), QLatin1String(c.readLine)) << c.files << c.screenshot;
+    }
+}
+
+TEST(AnalysisTrace, KeepsWhetherAScreenshotWentAndItsSizeOnly) {
+    AnalysisTrace t;
+    t.screenshotSent = true;
+    t.screenshotSize = QSize(1280, 720);
+    const Json map = t.toMap();
+    EXPECT_EQ(map.at("screenshotSent"), true);
+    EXPECT_EQ(map.at("screenshotWidth"), 1280);
+    EXPECT_EQ(map.at("screenshotHeight"), 720);
+    const AnalysisTrace back = AnalysisTrace::fromMap(map);
+    EXPECT_TRUE(back.screenshotSent);
+    EXPECT_EQ(back.screenshotSize, QSize(1280, 720));
+    // Traces saved before pictures existed read as "none sent".
+    EXPECT_FALSE(AnalysisTrace::fromMap(Json::object()).screenshotSent);
+    EXPECT_EQ(AnalysisTrace().toMap().at("screenshotWidth"), 0);
 }
 
 // A deep read says so in both lines and in the stored form; a quick read's form is unchanged.

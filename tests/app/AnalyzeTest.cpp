@@ -9,7 +9,11 @@
 
 #include "FakeAzureServer.h"
 #include "FakeGeminiServer.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
+
+#include <QDirIterator>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +300,139 @@ TEST_F(AnalyzeTest, DryRunBuildsTheRequestTheAnalysisSendsAndWritesNothing) {
     ASSERT_TRUE(body);
     EXPECT_EQ(json::toQ(body->at("contents").at(0).at("parts").at(0).at("text").get<std::string>()),
               *request);
+}
+
+// A picture of the screen with a texture that compresses badly, so that pieces of it can be
+// looked for on disk.
+ScreenPicture noisyPicture() {
+    QImage image(QSize(320, 200), QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    return ScreenPicture::fromGrab(image).value();
+}
+
+// Every file under the folder, read whole.
+QByteArray allBytesUnder(const QString& folder) {
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            all += f.readAll();
+    }
+    return all;
+}
+
+struct PictureCase {
+    const char* name;
+    bool screenSwitch;
+    bool mock;
+    bool sent;
+};
+
+class AnalyzePictureTest : public AnalyzeTest, public testing::WithParamInterface<PictureCase> {};
+
+// The held picture goes with every Gemini request of the analysis when the Screen switch is
+// on and the model is the live one; the verifier never sees it, and nothing stores it.
+TEST_P(AnalyzePictureTest, ThePictureGoesToGeminiOnlyAndIsNeverStored) {
+    const PictureCase& c = GetParam();
+    testing_support::FakeAzureServer azure;
+    ASSERT_TRUE(azure.start());
+    platform.config.azureOpenAiEndpoint = azure.endpoint();
+    platform.config.azureOpenAiApiKey = QStringLiteral("azure-key");
+    azure.enqueueAnswer(QStringLiteral(
+        R"({"passed":false,"correction_instruction":"Name only the file that changes."})"));
+    start(true, c.mock);
+    gemini.enqueueAnswer(kDraft);
+    gemini.enqueueAnswer(QStringLiteral(
+        R"({"improved_prompt":"In @app/page.tsx, add a loading state to the Pay button only.","issues":[]})"));
+    const ScreenPicture picture = noisyPicture();
+    state().setScreenPicture(picture);
+    const QString base64 = QString::fromLatin1(picture.data.toBase64());
+    LogCapture logs;
+
+    QStringList titlesSeen;
+    QList<bool> attached;
+    state().addObserver([&] { attached << state().screenPictureAttached(); });
+    await(state().analyze(QStringLiteral("add a loading state to checkout"),
+                          AnalysisPreferences().copyWith({}, {}, c.screenSwitch)));
+    ASSERT_TRUE(state().response()) << state().error().value_or(QString()).toStdString();
+    EXPECT_TRUE(attached.contains(c.sent));
+    EXPECT_FALSE(attached.contains(!c.sent));
+
+    // Gemini: the draft and its correction, each with the picture exactly when it is sent.
+    EXPECT_EQ(gemini.generateCount(), c.mock ? 0 : 2);
+    for (const auto& request : gemini.http.requests()) {
+        const Json body = json::parse(request.body.toStdString()).value();
+        const Json& parts = body["contents"][0]["parts"];
+        ASSERT_EQ(parts.size(), c.sent ? 2u : 1u);
+        if (c.sent) {
+            EXPECT_EQ(json::toQ(parts[1]["inlineData"]["data"]), base64);
+        }
+    }
+    // Mock mode runs no verifier either.
+    EXPECT_EQ(azure.chatCount() >= 1, !c.mock);
+    for (const auto& request : azure.http.requests()) {
+        EXPECT_FALSE(request.body.contains(base64.left(200).toLatin1()));
+        EXPECT_FALSE(request.body.contains("inlineData"));
+    }
+
+    const AnalysisTrace& trace = *state().trace();
+    EXPECT_EQ(trace.screenshotSent, c.sent);
+    EXPECT_EQ(trace.screenshotSize, c.sent ? QSize(320, 200) : QSize());
+    const PromptHistoryEntry saved = state().services().history.allEntries().first();
+    EXPECT_EQ(saved.trace->screenshotSent, c.sent);
+
+    // Not on disk (the database, its journal), not in the log: neither the bytes nor their
+    // base64 form.
+    const QByteArray disk = allBytesUnder(dir.file(QStringLiteral("data")));
+    ASSERT_FALSE(disk.isEmpty());
+    EXPECT_FALSE(disk.contains(picture.data.mid(picture.data.size() / 2, 48)));
+    EXPECT_FALSE(disk.contains(base64.mid(base64.size() / 2, 64).toLatin1()));
+    EXPECT_FALSE(logs.lines().join('\n').contains(base64.mid(base64.size() / 2, 64)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, AnalyzePictureTest,
+                         testing::Values(PictureCase{"switchOn", true, false, true},
+                                         PictureCase{"switchOff", false, false, false},
+                                         PictureCase{"mockMode", true, true, false}),
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// What the progress view and the trace say follows whether a picture went with the request.
+TEST_F(AnalyzeTest, TextsNameTheScreenOnlyWhenAPictureIsSent) {
+    for (const bool withPicture : {false, true}) {
+        dir.write(QStringLiteral("empty/.keep"), "");
+        start();
+        await(state().selectProject(
+            await(state().linkProject(dir.file(QStringLiteral("empty")))).pathHash()));
+        state().setScreenPicture(withPicture ? std::optional(noisyPicture()) : std::nullopt);
+        gemini.enqueueAnswer(kDraft);
+        QStringList texts;
+        state().addObserver([&] {
+            if (state().progressText() && !texts.contains(*state().progressText()))
+                texts << *state().progressText();
+        });
+        await(state().analyze(QStringLiteral("add a loading state to checkout"),
+                              AnalysisPreferences()));
+        ASSERT_TRUE(state().trace()) << state().error().value_or(QString()).toStdString();
+        EXPECT_EQ(state().trace()->filesRead, 0);
+        EXPECT_TRUE(texts.contains(
+            withPicture
+                ? QStringLiteral("Gemini is using the current request and visible screen context.")
+                : QStringLiteral("Gemini is using the current request.")))
+            << texts.join(" | ").toStdString();
+        EXPECT_TRUE(state().trace()->groundedSummary().contains(
+            withPicture ? QStringLiteral("Grounded in your screen")
+                        : QStringLiteral("Grounded in your request")));
+        services.reset();
+        platform.boxes.reset();
+    }
 }
 
 struct VerificationCase {

@@ -8,6 +8,7 @@
 #include "MemoryBoxStore.h"
 #include "TestSupport.h"
 
+#include <QImage>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,43 @@ TEST_F(OverlayWindowManagerTest, AToggleStormEndsConsistentWithOneWindow) {
     await(manager.toggle());
     EXPECT_TRUE(manager.overlayVisible());
     EXPECT_EQ(windows.visible.size(), 1);
+}
+
+// With a grab installed, each show grabs the screen before the overlay maps and sends the
+// overlay that picture after the state; a show without one tells it to drop the last.
+TEST_F(OverlayWindowManagerTest, EachShowGrabsBeforeMappingAndSendsThePictureAfterTheState) {
+    installOverlayHandler();
+    QList<bool> visibleAtGrab;
+    std::optional<QImage> screen = QImage(QSize(2560, 1440), QImage::Format_RGB32);
+    screen->fill(QColor(200, 30, 30));
+    manager.setScreenGrab([&]() -> std::optional<QImage> {
+        visibleAtGrab << manager.overlayVisible();
+        return screen;
+    });
+    await(manager.toggle());
+    ASSERT_TRUE(waitUntil([&] { return pushed.size() == 2; }));
+    EXPECT_EQ(visibleAtGrab, QList<bool>{false});
+    EXPECT_TRUE(pushed[0].startsWith("stateSync "));
+    ASSERT_TRUE(pushed[1].startsWith("screenPicture {"));
+    const Result<ScreenPicture> picture =
+        windowIpc::decodePicture(pushed[1].mid(QStringLiteral("screenPicture ").size()));
+    ASSERT_TRUE(picture) << picture.error().toStdString();
+    EXPECT_EQ(picture->size, QSize(1280, 720));
+    EXPECT_EQ(QImage::fromData(picture->data).pixelColor(5, 5), QColor(200, 30, 30));
+
+    await(manager.toggle()); // hides: no grab
+    EXPECT_EQ(visibleAtGrab.size(), 1);
+    screen.reset();
+    pushed.clear();
+    await(manager.toggle());
+    ASSERT_TRUE(waitUntil([&] { return pushed.size() == 2; }));
+    EXPECT_EQ(visibleAtGrab, (QList<bool>{false, false}));
+    EXPECT_EQ(pushed[1], "screenPicture ");
+}
+
+TEST(WindowIpcPicture, MalformedPicturesAreRefused) {
+    for (const char* text : {"", "[]", "{}", R"({"data":"bm90IGFuIGltYWdl"})", "{not json"})
+        EXPECT_FALSE(windowIpc::decodePicture(QString::fromLatin1(text))) << text;
 }
 
 } // namespace

@@ -202,6 +202,13 @@ TEST_F(WindowMessagingTest, TheOverlaysSelectionAndSavedAnalysesReachTheMainWind
     const auto history = mainState().allHistory();
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.first().improvedPrompt, entry.improvedPrompt);
+
+    // The composer's Screen switch reaches the main window, whose next summon follows it.
+    EXPECT_TRUE(mainState().composerScreenSwitch());
+    overlay->setComposerScreenSwitch(false);
+    EXPECT_TRUE(waitUntil([&] { return !mainState().composerScreenSwitch(); }));
+    overlay->setComposerScreenSwitch(true);
+    EXPECT_TRUE(waitUntil([&] { return mainState().composerScreenSwitch(); }));
 }
 
 TEST_F(WindowMessagingTest, MalformedCallsFailAndNeitherWindowFalls) {
@@ -224,6 +231,10 @@ TEST_F(WindowMessagingTest, MalformedCallsFailAndNeitherWindowFalls) {
         {windowIpc::kOverlayChannel, "stateSync", huge, false},
         {windowIpc::kOverlayChannel, "stateSync", R"({"selectedHash":null})", true},
         {windowIpc::kOverlayChannel, "whatever", "", true},
+        {windowIpc::kMainChannel, "screenSwitch", "maybe", false},
+        {windowIpc::kOverlayChannel, "screenPicture", "not json", false},
+        {windowIpc::kOverlayChannel, "screenPicture", R"({"data":"bm90IGFuIGltYWdl"})", false},
+        {windowIpc::kOverlayChannel, "screenPicture", "", true}, // none
     };
     for (const Case& c : cases)
         EXPECT_EQ(bool(call(c.channel, c.method, c.argument)), c.succeeds)

@@ -3,7 +3,9 @@
 #include "models/ProjectContext.h"
 #include "services/analysis/GeminiSystemInstruction.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 
 using testing_support::FakeGeminiServer;
@@ -66,7 +68,9 @@ TEST_F(AnalyzeCommandTest, DryRunPrintsWhatTheNextAnalysisSendsAndStoresNothing)
     std::vector<std::string> keys;
     for (const auto& [key, value] : j.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"systemInstruction", "userContent", "model"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"systemInstruction", "userContent", "imagePart", "model"}));
+    EXPECT_TRUE(j.at("imagePart").is_null());
     EXPECT_EQ(json::toQ(j.at("userContent").get<std::string>()), dry.out);
     EXPECT_EQ(json::toQ(j.at("systemInstruction").get<std::string>()), geminiSystemInstruction());
     EXPECT_EQ(j.at("model"), FakeGeminiServer::kModel);
@@ -248,6 +252,92 @@ TEST_F(AnalyzeCommandTest, FailuresPrintTheOverlaySentenceAndSaveNothing) {
     }
     const CliRun history = cli({"history", "--json"});
     EXPECT_EQ(history.json(), Json::array());
+}
+
+// --screen: the file goes beside the unchanged text as the image part; bad files are refused
+// in one sentence before anything runs.
+TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
+    storeProfile();
+    useGemini();
+    QImage image(QSize(640, 400), QImage::Format_RGB32);
+    image.fill(QColor(250, 0, 120));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString pngFile = home.write(QStringLiteral("shot.png"), png);
+    QByteArray jpeg;
+    QBuffer jpegBuffer(&jpeg);
+    jpegBuffer.open(QIODevice::WriteOnly);
+    image.save(&jpegBuffer, "JPEG");
+    const QString jpegFile = home.write(QStringLiteral("shot.jpg"), jpeg);
+
+    const CliRun plain = cli({"analyze", "--dry-run", "--project", projectDir(), "fix pay"});
+    ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
+    for (const auto& [file, mime, bytes] : {std::tuple{pngFile, "image/png", png.size()},
+                                            std::tuple{jpegFile, "image/jpeg", jpeg.size()}}) {
+        const CliRun dry = cli({"analyze", "--dry-run", "--json", "--screen", file, "--project",
+                                projectDir(), "fix pay"});
+        ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
+        const Json j = dry.json().value_or(Json());
+        EXPECT_EQ(json::toQ(j.value("userContent", "")), plain.out);
+        EXPECT_EQ(json::dumpStd(j.value("imagePart", Json())),
+                  json::dumpStd(
+                      Json{{"mimeType", mime}, {"bytes", bytes}, {"width", 640}, {"height", 400}}));
+    }
+    // Mock mode sends nothing, so there is no image part.
+    const CliRun mock = cli({"analyze", "--dry-run", "--json", "--mock", "--screen", pngFile,
+                             "--project", projectDir(), "fix pay"});
+    ASSERT_EQ(mock.code, 0) << mock.err.toStdString();
+    EXPECT_TRUE(mock.json().value_or(Json::object()).value("imagePart", Json(1)).is_null());
+
+    gemini.enqueueAnswer(draftAnswer("In @app/page.tsx, fix the pay button."));
+    const CliRun run =
+        cli({"analyze", "--json", "--screen", pngFile, "--project", projectDir(), "fix pay"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_EQ(gemini.generateCount(), 1);
+    const Json body = json::parse(gemini.http.requests().last().body.toStdString()).value();
+    const Json& parts = body["contents"][0]["parts"];
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(json::toQ(parts[0]["text"]), plain.out);
+    EXPECT_EQ(parts[1]["inlineData"]["mimeType"], "image/png");
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(parts[1]["inlineData"]["data"])),
+              png);
+    const Json trace = run.json().value_or(Json::object()).value("trace", Json::object());
+    EXPECT_EQ(trace.value("screenshotSent", false), true);
+    EXPECT_EQ(trace.value("screenshotWidth", 0), 640);
+    EXPECT_EQ(trace.value("screenshotHeight", 0), 400);
+
+    QByteArray huge = png;
+    huge.append(QByteArray(10 * 1024 * 1024, '\0'));
+    struct Refusal {
+        QString file;
+        QStringList extra;
+        QString sentence;
+    };
+    const QString text = home.write(QStringLiteral("notes.png"), "just words, no picture\n");
+    const QString empty = home.write(QStringLiteral("empty.png"), "");
+    const QString big = home.write(QStringLiteral("big.png"), huge);
+    const QString cut = home.write(QStringLiteral("cut.png"), png.left(60));
+    const QString missing = home.file(QStringLiteral("nowhere.png"));
+    const auto before = storeFiles();
+    const qsizetype requestsBefore = gemini.http.requests().size();
+    for (const Refusal& r :
+         {Refusal{text, {}, text + ": the file is not a PNG or JPEG image."},
+          Refusal{empty, {}, empty + ": the image file is empty."},
+          Refusal{big, {}, big + ": the image file is larger than 10 MB."},
+          Refusal{cut, {}, cut + ": the image file cannot be read as a PNG image."},
+          Refusal{missing, {}, missing + ": there is no such file."},
+          Refusal{home.path(), {}, home.path() + ": there is no such file."},
+          Refusal{pngFile, {"--no-screen"}, "--screen and --no-screen cannot go together."}}) {
+        const CliRun refused =
+            cli(QStringList{"analyze", "--screen", r.file} + r.extra + QStringList{"fix pay"});
+        EXPECT_EQ(refused.code, 2) << r.file.toStdString();
+        EXPECT_EQ(refused.err, "vellaro-cli: " + r.sentence + "\n");
+        EXPECT_TRUE(refused.out.isEmpty());
+    }
+    EXPECT_EQ(storeFiles(), before);
+    EXPECT_EQ(gemini.http.requests().size(), requestsBefore);
 }
 
 } // namespace

@@ -168,3 +168,24 @@ TEST_F(StoreCommandsTest, ConfigShowsSecretsOnlyAsSetOrNot) {
 }
 
 } // namespace
+
+// The answer about screen pictures is the account's setting: in its settings box, not in
+// config.json.
+TEST_F(StoreCommandsTest, ConfigSetAnswersTheScreenPictureQuestionPerAccount) {
+    ASSERT_EQ(cli({"config", "set", "screenPictures", "allowed"}).code, 0);
+    ASSERT_EQ(cli({"config", "set", "screenPictures", "declined", "--user", "u7"}).code, 0);
+    const CliRun bad = cli({"config", "set", "screenPictures", "sure"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("screenPictures takes")) << bad.err.toStdString();
+    const auto store = openStore();
+    const auto answer = [&](const QString& box) {
+        const auto v = store->get(box, QStringLiteral("screenPictureConsent"));
+        return v && v->is_string() ? json::toQ(v->get<std::string>()) : QString();
+    };
+    EXPECT_EQ(answer(QStringLiteral("app_settings")), "allowed");
+    EXPECT_EQ(answer(QStringLiteral("app_settings_u7")), "declined");
+    QFile config(home.file(QStringLiteral("config/vellaro/config.json")));
+    if (config.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(config.readAll().contains("screenPictures"));
+    }
+}

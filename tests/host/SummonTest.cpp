@@ -3,20 +3,25 @@
 // back with vellaro-cli. Each step leaves a screenshot in <build>/screenshots/summon.
 
 #include "app/Navigation.h"
+#include "controls/GradientButton.h"
 #include "features/overlay/ComposerField.h"
 #include "features/overlay/PromptInput.h"
 #include "models/ProjectContext.h"
+#include "overlay/OverlayRoot.h"
 #include "overlay/OverlayWindowApp.h"
 #include "overlay/PopupMenu.h"
 #include "overlay/ProjectScopeButton.h"
+#include "overlay/ScreenConsentPrompt.h"
 #include "platform/SqliteBoxStore.h"
 
+#include "FakeGeminiServer.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,7 +57,12 @@ protected:
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env = testing_support::privateEnvironment(home.path(), x.environment());
-        env.insert(QStringLiteral("VELLARO_MOCK_MODE"), QStringLiteral("1"));
+        if (gemini) {
+            env.insert(QStringLiteral("VELLARO_GEMINI_API_KEY"), QStringLiteral("e2e-key"));
+            env.insert(QStringLiteral("VELLARO_GEMINI_BASE_URL"), gemini->baseUrl());
+        } else {
+            env.insert(QStringLiteral("VELLARO_MOCK_MODE"), QStringLiteral("1"));
+        }
         return env;
     }
     int cli(const QStringList& args, QString* out = nullptr) const {
@@ -174,7 +184,29 @@ protected:
             .put(QStringLiteral("security"), "⌘⇧S");
     }
 
+    // The root window's background: the colour, with a mark of kMark in the bottom-right
+    // corner (from 1500, 940 on the 1600 × 1000 screen).
+    static inline const QColor kMark{0x20, 0x30, 0xf0};
+    bool drawOnRoot(const QColor& colour) const {
+        QImage pattern(QSize(1600, 1000), QImage::Format_RGB32);
+        pattern.fill(colour);
+        for (int y = 940; y < 1000; ++y)
+            for (int x0 = 1500; x0 < 1600; ++x0)
+                pattern.setPixelColor(x0, y, kMark);
+        const QString file = home.file(QStringLiteral("pattern.png"));
+        if (!pattern.save(file))
+            return false;
+        // ImageMagick's display sets the root's background and exits 1 even when it did.
+        QProcess display;
+        display.setProcessEnvironment(x.environment());
+        display.start(QStringLiteral("display"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), file});
+        return display.waitForFinished(20000) && display.exitStatus() == QProcess::NormalExit;
+    }
+
     XvfbServer x;
+    // A live model on the loopback instead of mock mode, when a test starts one.
+    std::unique_ptr<testing_support::FakeGeminiServer> gemini;
     TempDir home;
     QProcess vellaro;
     QString log;
@@ -409,6 +441,120 @@ TEST_F(SummonTest, ATemplateHotkeyPressedFirstOpensTheComposerWithItsPrompt) {
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),
               "Run a security check on this code");
+}
+
+// The middle of the composer's text field in a 740 × 370 overlay without a project brief.
+QPoint fieldSpot() {
+    PromptInput composer({}, new ProjectScopeButton({}), nullptr);
+    composer.resize(OverlayWindowApp::sizeFor(OverlayView::input));
+    composer.show();
+    testing_support::drainEvents();
+    return composer.field()->mapTo(&composer, composer.field()->rect().center());
+}
+
+// Where "Allow" of the question about screen pictures sits in a 740 × 370 overlay.
+QPoint allowSpot() {
+    ScreenConsentPrompt prompt({}, {});
+    prompt.resize(prompt.sizeHint());
+    prompt.show();
+    testing_support::drainEvents();
+    const QRect placed = OverlayRoot::consentGeometry(OverlayWindowApp::sizeFor(OverlayView::input),
+                                                      prompt.sizeHint());
+    GradientButton* allow = prompt.allowButton();
+    return placed.topLeft() + allow->geometry().topLeft() + allow->buttonRect().center().toPoint();
+}
+
+// The picture inside the index-th generation request the fake Gemini received (health checks
+// count tokens on another path).
+QImage pictureSent(const testing_support::FakeGeminiServer& gemini, int index) {
+    QList<testing_support::RecordedRequest> generations;
+    for (const auto& request : gemini.http.requests())
+        if (request.path == testing_support::FakeGeminiServer::generatePath())
+            generations << request;
+    if (index >= generations.size())
+        return {};
+    const auto body = json::parse(generations.at(index).body.toStdString());
+    if (!body)
+        return {};
+    const Json& parts = (*body)["contents"][0]["parts"];
+    if (parts.size() < 2)
+        return {};
+    return QImage::fromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(parts[1]["inlineData"]["data"])));
+}
+
+// With a live model: the first summon asks, "Allow" takes the picture with the overlay out of
+// the way, and the request carries it; the next summon takes its picture before the overlay
+// maps. Each time the colour drawn on the screen is what the fake Gemini receives, also where
+// the overlay stands.
+TEST_F(SummonTest, ScreenPictureWithConsentCarriesWhatIsOnScreen) {
+    gemini = std::make_unique<testing_support::FakeGeminiServer>();
+    ASSERT_TRUE(gemini->start());
+    const QString draft = QStringLiteral(
+        R"({"improved_prompt":"Make the header sticky.","issues":[],"clarifying_question":null})");
+    gemini->enqueueAnswer(draft);
+    start();
+    // Only the root is left on screen: the main window steps aside.
+    const auto mainWindow = x.waitForWindow(QStringLiteral("^Vellaro$"), 30000, &vellaro);
+    ASSERT_TRUE(mainWindow) << failure();
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowunmap"), QStringLiteral("--sync"), *mainWindow}));
+    ASSERT_TRUE(drawOnRoot(QColor(0x12, 0xd3, 0xa7)));
+
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
+    shot(QStringLiteral("13-screen-consent"));
+    clickAt(position(*overlayWindow()) + allowSpot());
+    ASSERT_TRUE(until([&] {
+        return output().contains(QStringLiteral("[overlay] screen picture taken (1280x800)"));
+    })) << failure();
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); }));
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("make the header sticky")}));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
+    shot(QStringLiteral("14-results-with-screen"));
+
+    ASSERT_EQ(gemini->generateCount(), 1);
+    QImage sent = pictureSent(*gemini, 0);
+    ASSERT_EQ(sent.size(), QSize(1280, 800));
+    // A corner and the overlay's own place (the middle) both show the colour on the screen.
+    EXPECT_EQ(sent.pixelColor(4, 4), QColor(0x12, 0xd3, 0xa7));
+    EXPECT_EQ(sent.pixelColor(640, 400), QColor(0x12, 0xd3, 0xa7));
+    EXPECT_EQ(sent.pixelColor(1270, 790), kMark);
+    QJsonArray entries = historyOf(1);
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject trace = entries.first().toObject().value("trace").toObject();
+    EXPECT_EQ(trace.value("screenshotSent").toBool(), true);
+    EXPECT_EQ(trace.value("screenshotWidth").toInt(), 1280);
+
+    // Allowed now: the next summon takes its picture at the hotkey, before the overlay maps.
+    press(QStringLiteral("Escape"));
+    ASSERT_TRUE(until([&] { return !overlayWindow().has_value(); }));
+    ASSERT_TRUE(drawOnRoot(QColor(0xd3, 0x1a, 0x5c)));
+    const int received = int(output().count(QStringLiteral("screen picture received")));
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
+    ASSERT_TRUE(until([&] {
+        return output().count(QStringLiteral("screen picture received")) > received;
+    })) << failure();
+    press(QStringLiteral("ctrl+e")); // back to the composer
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); })) << failure();
+    gemini->enqueueAnswer(draft);
+    clickAt(position(*overlayWindow()) + fieldSpot());
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("make the footer sticky too")}));
+    shot(QStringLiteral("15-second-request-new-screen"));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return gemini->generateCount() == 2; })) << failure();
+    sent = pictureSent(*gemini, 1);
+    ASSERT_EQ(sent.size(), QSize(1280, 800));
+    EXPECT_EQ(sent.pixelColor(4, 4), QColor(0xd3, 0x1a, 0x5c));
+    EXPECT_EQ(sent.pixelColor(640, 400), QColor(0xd3, 0x1a, 0x5c));
+    EXPECT_EQ(sent.pixelColor(1270, 790), kMark);
 }
 
 } // namespace

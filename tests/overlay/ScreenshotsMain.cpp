@@ -16,6 +16,7 @@
 #include "overlay/ProjectScopeButton.h"
 #include "overlay/ServiceStatusDot.h"
 #include "platform/Platform.h"
+#include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
@@ -50,7 +51,9 @@ void save(QWidget* w, const QString& name, QList<QWidget*> popups = {}) {
     QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0x14, 0x10, 0x18));
     QPainter p(&image);
-    w->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // grab() draws children with graphics effects (the pressable buttons), which render() into
+    // a foreign painter leaves out.
+    p.drawPixmap(0, 0, w->grab());
     for (QWidget* popup : popups) {
         const QPoint at = w->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
         popup->render(&p, at, QRegion(), QWidget::DrawChildren);
@@ -79,6 +82,9 @@ int main(int argc, char** argv) {
 
     Platform platform;
     platform.boxes = std::make_unique<MemoryBoxStore>();
+    // A live model, so that the question about screen pictures can come up (answered "Not now"
+    // until its own picture).
+    platform.config.geminiApiKey = QStringLiteral("screenshots");
     std::unique_ptr<AppServices> services;
     bool done = false;
     [&]() -> QCoro::Task<> {
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
     while (!done)
         QApplication::processEvents();
     AppState& state = services->state();
+    state.services().settings.setScreenPictureConsent(ScreenPictureConsent::declined);
     FakeWindowManager windows;
     FakeClipboard clipboard;
     FakeFilePicker picker;
@@ -136,6 +143,15 @@ int main(int argc, char** argv) {
     save(overlay.get(), QStringLiteral("scope-menu-projects"), {menu});
     menu->close();
 
+    // The one-time question before the first picture of the screen.
+    [](AppState& s) -> QCoro::Task<> {
+        co_await s.setScreenPictureConsent(ScreenPictureConsent::ask);
+    }(state);
+    save(overlay.get(), QStringLiteral("screen-consent"));
+    [](AppState& s) -> QCoro::Task<> {
+        co_await s.setScreenPictureConsent(ScreenPictureConsent::declined);
+    }(state);
+
     // The error banner, over the composer, as a failed analysis leaves it.
     {
         QWidget stage;
@@ -165,6 +181,19 @@ int main(int argc, char** argv) {
     loadingWindow.resize(660, 460);
     loadingWindow.show();
     save(&loadingWindow, QStringLiteral("progress-step-2"));
+
+    // Without a picture of the screen and without files, the texts name the request only.
+    auto* requestOnly = new LoadingView(
+        {QStringLiteral("Reading project context..."),
+         QStringLiteral("Gemini is using the current request."),
+         {"Mapping selected project", "Redacting secrets locally", "Generating prompt with Gemini",
+          "Second-pass quality check", "Ready to copy"},
+         2});
+    OverlayWindow requestOnlyWindow(
+        QSize(600, 400), requestOnly, std::nullopt, [] {}, nullptr);
+    requestOnlyWindow.resize(660, 460);
+    requestOnlyWindow.show();
+    save(&requestOnlyWindow, QStringLiteral("progress-without-screen"));
 
     const auto dot =
         serviceStatusDot::forHealth({ServiceStatus::healthy, ServiceStatus::unconfigured});

@@ -75,3 +75,20 @@ TEST_F(SettingsServiceTest, ValuesOfTheWrongTypeReadAsDefaults) {
 }
 
 } // namespace
+
+TEST_F(SettingsServiceTest, ScreenPictureConsentIsAskedUntilAnswered) {
+    EXPECT_EQ(settings.screenPictureConsent(), ScreenPictureConsent::ask);
+    for (ScreenPictureConsent answer :
+         {ScreenPictureConsent::allowed, ScreenPictureConsent::declined,
+          ScreenPictureConsent::ask}) {
+        await(settings.setScreenPictureConsent(answer));
+        EXPECT_EQ(settings.screenPictureConsent(), answer);
+        EXPECT_EQ(json::toQ(box.get(QStringLiteral("screenPictureConsent"))->get<std::string>()),
+                  screenPictureConsent::name(answer));
+    }
+    // A damaged entry asks again rather than allowing.
+    box.put(QStringLiteral("screenPictureConsent"), "yes please");
+    EXPECT_EQ(settings.screenPictureConsent(), ScreenPictureConsent::ask);
+    box.put(QStringLiteral("screenPictureConsent"), true);
+    EXPECT_EQ(settings.screenPictureConsent(), ScreenPictureConsent::ask);
+}

@@ -90,6 +90,13 @@ void AdvancedControls::setPreferences(const AnalysisPreferences& preferences) {
     m_mode->setSelected(actionMode::name(preferences.actionMode()));
 }
 
+void AdvancedControls::setScreenUnavailable(const std::optional<QString>& reason) {
+    m_screen->setToolTip(reason ? QStringLiteral("Include what's on screen \u2014 no picture can "
+                                                 "be taken here: ") +
+                                      *reason
+                                : QStringLiteral("Include what's on screen"));
+}
+
 void AdvancedControls::change(const AnalysisPreferences& next) {
     if (m_onChange)
         m_onChange(next);

@@ -20,6 +20,8 @@ public:
                      QWidget* parent = nullptr);
 
     void setPreferences(const AnalysisPreferences& preferences);
+    // The Screen switch's tooltip tells why, when no picture of the screen can be taken.
+    void setScreenUnavailable(const std::optional<QString>& reason);
 
     LabeledToggle* filesToggle() const { return m_files; }
     LabeledToggle* securityToggle() const { return m_security; }

@@ -108,6 +108,7 @@ PromptInput::PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* wi
 
     if (m_inputs.initialText)
         takeOverInitialText(*m_inputs.initialText);
+    m_advanced->setScreenUnavailable(m_inputs.screenUnavailable);
     refresh();
 }
 
@@ -116,6 +117,7 @@ void PromptInput::setInputs(Inputs inputs) {
     m_inputs = std::move(inputs);
     if (m_inputs.initialText && m_inputs.initialText != previous)
         takeOverInitialText(*m_inputs.initialText);
+    m_advanced->setScreenUnavailable(m_inputs.screenUnavailable);
     refresh();
 }
 
@@ -169,7 +171,10 @@ int PromptInput::activeAdvancedCount() const {
 }
 
 void PromptInput::setPreferences(const AnalysisPreferences& preferences) {
+    const bool screenChanged = preferences.screenContext() != m_preferences.screenContext();
     m_preferences = preferences;
+    if (screenChanged && m_inputs.onScreenSwitch)
+        m_inputs.onScreenSwitch(preferences.screenContext());
     m_advanced->setPreferences(preferences);
     refresh();
 }

@@ -37,6 +37,10 @@ public:
         std::optional<QString> projectBrief;
         std::function<void()> onClose;
         std::function<void()> onInitialTextConsumed;
+        // Why no picture of the screen can be taken here; the Screen switch's tooltip says it.
+        std::optional<QString> screenUnavailable;
+        // Each change of the Screen switch (the main window grabs only while it is on).
+        std::function<void(bool on)> onScreenSwitch;
     };
 
     // scopeControl is placed in the control row; windows (may be null) lets the card move the

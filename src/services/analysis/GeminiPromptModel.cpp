@@ -64,10 +64,18 @@ HttpRequest GeminiPromptModel::request(const char* method, const Json& body,
     return r;
 }
 
-Json GeminiPromptModel::requestBody(const QString& prompt) {
+Json GeminiPromptModel::requestBody(const QString& prompt,
+                                    const std::optional<ScreenPicture>& picture) {
     Json body = Json::object();
     body["systemInstruction"] = textContent("system", geminiSystemInstruction());
-    body["contents"] = Json::array({textContent("user", prompt)});
+    Json user = textContent("user", prompt);
+    if (picture) {
+        Json inlineData = Json::object();
+        inlineData["mimeType"] = json::toStd(picture->mimeType);
+        inlineData["data"] = picture->data.toBase64().toStdString();
+        user["parts"].push_back(Json{{"inlineData", std::move(inlineData)}});
+    }
+    body["contents"] = Json::array({std::move(user)});
     body["generationConfig"] = Json{{"responseMimeType", "application/json"}};
     return body;
 }
@@ -112,15 +120,16 @@ std::optional<QString> GeminiPromptModel::readGenerateReply(const HttpReply& rep
     return text;
 }
 
-QCoro::Task<std::optional<QString>> GeminiPromptModel::generate(QString prompt) {
+QCoro::Task<std::optional<QString>>
+GeminiPromptModel::generate(QString prompt, std::optional<ScreenPicture> picture) {
     if (!http::carriesSecretsSafely(QUrl(m_baseUrl)))
         throw GeminiError(Kind::other, QStringLiteral("Refusing to send the key over plain HTTP"));
     // The transport gets a little more time, so that our own limit is the one that decides.
     const auto limit = m_timeout;
-    auto reply =
-        co_await async::withTimeout(m_http.postJson(request("generateContent", requestBody(prompt),
-                                                            limit + std::chrono::seconds(5))),
-                                    limit);
+    auto reply = co_await async::withTimeout(
+        m_http.postJson(request("generateContent", requestBody(prompt, picture),
+                                limit + std::chrono::seconds(5))),
+        limit);
     if (!reply) {
         VLOG("gemini") << "generation timed out";
         throw GeminiError::timeout();

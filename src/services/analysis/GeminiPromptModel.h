@@ -15,13 +15,17 @@ public:
 
     GeminiPromptModel(HttpClient& http, const AppConfig& config);
 
-    QCoro::Task<std::optional<QString>> generate(QString prompt) override;
+    QCoro::Task<std::optional<QString>> generate(QString prompt,
+                                                 std::optional<ScreenPicture> picture) override;
     QCoro::Task<bool> healthCheck() override;
     bool hasApiKey() const override { return !m_apiKey.isEmpty(); }
+    bool sendsPictures() const override { return true; }
     QString modelLabel() const override { return m_model; }
 
-    // The generateContent body for one prompt (compact JSON is what is sent).
-    static Json requestBody(const QString& prompt);
+    // The generateContent body for one prompt (compact JSON is what is sent); a picture goes
+    // as an inline image part after the text part of the same content.
+    static Json requestBody(const QString& prompt,
+                            const std::optional<ScreenPicture>& picture = std::nullopt);
     // Reads a reply: the answer's text, none without text; raises GeminiError.
     static std::optional<QString> readGenerateReply(const HttpReply& reply);
 

@@ -25,10 +25,11 @@ FailureType GeminiService::failureForServerMessage(const QString& message) {
     return FailureType::networkTimeout;
 }
 
-QCoro::Task<std::optional<VellaroResponse>> GeminiService::attempt(QString prompt) {
+QCoro::Task<std::optional<VellaroResponse>>
+GeminiService::attempt(QString prompt, std::optional<ScreenPicture> picture) {
     PromptModel* model = &m_model;
-    std::function<QCoro::Task<std::optional<QString>>()> operation = [model, prompt] {
-        return model->generate(prompt);
+    std::function<QCoro::Task<std::optional<QString>>()> operation = [model, prompt, picture] {
+        return model->generate(prompt, picture);
     };
     const auto text =
         co_await m_caller.callWithRetry<std::optional<QString>>(std::move(operation), 1);
@@ -37,12 +38,13 @@ QCoro::Task<std::optional<VellaroResponse>> GeminiService::attempt(QString promp
     co_return ResponseValidator::validateAndParse(*text);
 }
 
-QCoro::Task<AnalyzeResult> GeminiService::analyze(QString fullPrompt) {
+QCoro::Task<AnalyzeResult> GeminiService::analyze(QString fullPrompt,
+                                                  std::optional<ScreenPicture> picture) {
     if (!m_model.hasApiKey())
         co_return AnalyzeResult::failed(FailureType::noApiKey);
     try {
         for (int n = 0; n < 2; ++n) {
-            if (auto draft = co_await attempt(fullPrompt))
+            if (auto draft = co_await attempt(fullPrompt, picture))
                 co_return AnalyzeResult::success(std::move(*draft));
             VLOG("gemini") << "unreadable answer (try " << n + 1 << ")";
         }
@@ -68,11 +70,12 @@ QCoro::Task<AnalyzeResult> GeminiService::analyze(QString fullPrompt) {
     }
 }
 
-QCoro::Task<AnalyzeResult> GeminiService::followUp(QString prompt) {
+QCoro::Task<AnalyzeResult> GeminiService::followUp(QString prompt,
+                                                   std::optional<ScreenPicture> picture) {
     if (!m_model.hasApiKey())
         co_return AnalyzeResult::failed(FailureType::noApiKey);
     try {
-        if (auto draft = co_await attempt(prompt))
+        if (auto draft = co_await attempt(prompt, picture))
             co_return AnalyzeResult::success(std::move(*draft));
         co_return AnalyzeResult::failed(FailureType::invalidResponse);
     } catch (const GeminiError& e) {
@@ -109,12 +112,15 @@ QString GeminiService::regenerationPrompt(const QString& fullPrompt, const QStri
 }
 
 QCoro::Task<AnalyzeResult> GeminiService::correctDraft(QString problem, VellaroResponse draft,
-                                                       QString fullPrompt) {
-    co_return co_await followUp(correctionPrompt(problem, draft, fullPrompt));
+                                                       QString fullPrompt,
+                                                       std::optional<ScreenPicture> picture) {
+    co_return co_await followUp(correctionPrompt(problem, draft, fullPrompt), std::move(picture));
 }
 
-QCoro::Task<AnalyzeResult> GeminiService::regenerateStaleDraft(QString fullPrompt,
-                                                               QString userPrompt,
-                                                               VellaroResponse staleDraft) {
-    co_return co_await followUp(regenerationPrompt(fullPrompt, userPrompt, staleDraft));
+QCoro::Task<AnalyzeResult>
+GeminiService::regenerateStaleDraft(QString fullPrompt, QString userPrompt,
+                                    VellaroResponse staleDraft,
+                                    std::optional<ScreenPicture> picture) {
+    co_return co_await followUp(regenerationPrompt(fullPrompt, userPrompt, staleDraft),
+                                std::move(picture));
 }

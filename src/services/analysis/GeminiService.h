@@ -14,12 +14,18 @@ public:
     GeminiService(PromptModel& model, ReliableApiCaller caller);
 
     QString modelLabel() const { return m_model.modelLabel(); }
+    // Whether a picture given here reaches the model (not in mock mode, not without a key).
+    bool sendsPictures() const { return m_model.sendsPictures() && m_model.hasApiKey(); }
 
-    QCoro::Task<AnalyzeResult> analyze(QString fullPrompt);
+    // Every request of one analysis carries the same screen picture, when there is one.
+    QCoro::Task<AnalyzeResult> analyze(QString fullPrompt,
+                                       std::optional<ScreenPicture> picture = std::nullopt);
     QCoro::Task<AnalyzeResult> correctDraft(QString problem, VellaroResponse draft,
-                                            QString fullPrompt);
-    QCoro::Task<AnalyzeResult> regenerateStaleDraft(QString fullPrompt, QString userPrompt,
-                                                    VellaroResponse staleDraft);
+                                            QString fullPrompt,
+                                            std::optional<ScreenPicture> picture = std::nullopt);
+    QCoro::Task<AnalyzeResult>
+    regenerateStaleDraft(QString fullPrompt, QString userPrompt, VellaroResponse staleDraft,
+                         std::optional<ScreenPicture> picture = std::nullopt);
 
     // The request texts of the two follow-ups.
     static QString correctionPrompt(const QString& problem, const VellaroResponse& draft,
@@ -31,8 +37,9 @@ public:
     static FailureType failureForServerMessage(const QString& message);
 
 private:
-    QCoro::Task<std::optional<VellaroResponse>> attempt(QString prompt);
-    QCoro::Task<AnalyzeResult> followUp(QString prompt);
+    QCoro::Task<std::optional<VellaroResponse>> attempt(QString prompt,
+                                                        std::optional<ScreenPicture> picture);
+    QCoro::Task<AnalyzeResult> followUp(QString prompt, std::optional<ScreenPicture> picture);
 
     PromptModel& m_model;
     ReliableApiCaller m_caller;

@@ -79,7 +79,8 @@ QString MockPromptModel::draftFor(const QString& prompt) {
     return json::dump(answer);
 }
 
-QCoro::Task<std::optional<QString>> MockPromptModel::generate(QString prompt) {
+QCoro::Task<std::optional<QString>> MockPromptModel::generate(QString prompt,
+                                                              std::optional<ScreenPicture>) {
     co_return draftFor(prompt);
 }
 

@@ -9,9 +9,12 @@
 // Nothing leaves the machine.
 class MockPromptModel final : public PromptModel {
 public:
-    QCoro::Task<std::optional<QString>> generate(QString prompt) override;
+    QCoro::Task<std::optional<QString>> generate(QString prompt,
+                                                 std::optional<ScreenPicture> picture) override;
     QCoro::Task<bool> healthCheck() override;
     bool hasApiKey() const override { return true; }
+    // Drafts from the text alone; a picture goes nowhere.
+    bool sendsPictures() const override { return false; }
     QString modelLabel() const override { return QStringLiteral("mock"); }
 
     // The answer text for a request, as generate gives it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ScreenPicture.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -10,13 +12,17 @@ class PromptModel {
 public:
     virtual ~PromptModel() = default;
 
-    // One request with the prompt as the only user content; the answer's text, none when the
-    // answer carries no text. Raises GeminiError on failure.
-    virtual QCoro::Task<std::optional<QString>> generate(QString prompt) = 0;
+    // One request with the prompt as the only user content (and the screen picture beside it,
+    // when given and the model takes pictures); the answer's text, none when the answer
+    // carries no text. Raises GeminiError on failure.
+    virtual QCoro::Task<std::optional<QString>> generate(QString prompt,
+                                                         std::optional<ScreenPicture> picture) = 0;
     // Whether the service answers at all; never raises.
     virtual QCoro::Task<bool> healthCheck() = 0;
     // Without a key nothing is sent: the failure is known in advance.
     virtual bool hasApiKey() const = 0;
+    // Whether a screen picture given to `generate` leaves with the request.
+    virtual bool sendsPictures() const = 0;
     // What traces and sync events record.
     virtual QString modelLabel() const = 0;
 };

@@ -4,8 +4,18 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+// Whether pictures of the screen may go with requests: asked once, the first time one would.
+enum class ScreenPictureConsent { ask, allowed, declined };
+
+namespace screenPictureConsent {
+QString name(ScreenPictureConsent consent); // "ask" | "allowed" | "declined"
+std::optional<ScreenPictureConsent> fromName(const QString& name);
+QStringList names();
+} // namespace screenPictureConsent
 
 // The user's preferences, one box entry per key; a missing or mistyped entry reads as the
 // default.
@@ -27,6 +37,8 @@ public:
     qint64 avatarColor() const;
     std::optional<QString> selectedProjectHash() const;
     bool linkingComplete() const;
+    // Until the user answers, "ask"; nothing is captured unless "allowed".
+    ScreenPictureConsent screenPictureConsent() const;
     // Two letters for the avatar: first letters of the names, else "V" and "L".
     QString initials() const;
 
@@ -41,6 +53,7 @@ public:
     QCoro::Task<> setSelectedProjectHash(QString hash);
     QCoro::Task<> setName(QString first, QString last);
     QCoro::Task<> setLinkingComplete();
+    QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
 
 private:
     QString text(const char* key, const char* fallback) const;
