@@ -95,10 +95,11 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         std::make_unique<TemplateBindingsService>(box(boxNames::templateBindings));
 
     // 10. The window's state.
-    s->m_state = std::make_unique<AppState>(AppState::Services{
-        *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini, *s->m_verification,
-        *s->m_health, *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge,
-        platform.fileSystem, platform.config, *s->m_detection});
+    s->m_state = std::make_unique<AppState>(
+        AppState::Services{*s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini,
+                           *s->m_verification, *s->m_health, *s->m_outbox, *s->m_settings,
+                           *s->m_favorites, *s->m_knowledge, platform.fileSystem, platform.config,
+                           *s->m_detection, s->m_notifications.get(), s->m_templateBindings.get()});
     co_return s;
 }
 

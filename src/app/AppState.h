@@ -40,10 +40,12 @@ class HealthCheckService;
 class HistoryService;
 class KnowledgeBaseService;
 class LocalSyncOutboxService;
+class NotificationsService;
 class ProfileService;
 class ProjectContextService;
 class ProjectDetectionService;
 class SettingsService;
+class TemplateBindingsService;
 class VerificationService;
 struct AppConfig;
 
@@ -68,6 +70,9 @@ public:
         std::shared_ptr<const FileSystem> fileSystem;
         const AppConfig& config;
         const ProjectDetectionService& detection;
+        // The main window's notifications and template bindings; null where not held.
+        NotificationsService* notifications = nullptr;
+        TemplateBindingsService* templateBindings = nullptr;
     };
 
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());

@@ -33,6 +33,16 @@ enum class OverlayIcon {
     folderPlus,
     checklist,
     dot,
+    home,
+    history,
+    bolt,
+    add,
+    gear,
+    bell,
+    storage,
+    cloudSync,
+    help,
+    openInNew,
 };
 
 namespace overlayIcon {
