@@ -10,6 +10,7 @@
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/NotificationsService.h"
+#include "services/stores/SettingsService.h"
 
 #include "ManualClock.h"
 

@@ -1,6 +1,7 @@
 #include "features/main/NotificationsPanel.h"
 
 #include "controls/PointerMark.h"
+#include "controls/QuietScrollArea.h"
 #include "controls/TextLinkButton.h"
 #include "features/main/NotificationCard.h"
 #include "overlay/PaintedText.h"
@@ -52,18 +53,15 @@ NotificationsPanel::NotificationsPanel(Actions actions, QWidget* parent)
     m_empty = emptyBox;
     column->addWidget(emptyBox);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new QuietScrollArea;
+    m_scroll = scroll;
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_list = new QWidget;
-    m_list->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(m_list);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(kCardGap);
-    m_scroll->setWidget(m_list);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    scroll->setContent(m_list);
     column->addWidget(m_scroll, 1);
 }
 

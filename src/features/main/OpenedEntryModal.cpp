@@ -51,5 +51,10 @@ void OpenedEntryModal::paintEvent(QPaintEvent*) {
     // The panel's shadows are painted by nothing here: they would fall outside the widget.
     Decoration panel = AppTheme::dark().glassPanel(kRadius);
     panel.shadows.clear();
-    panel.paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    // An opaque base under the glass, so the dashboard behind does not show through the text.
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::dark().palette.background);
+    p.drawRoundedRect(box, panel.radius, panel.radius);
+    panel.paint(p, box);
 }

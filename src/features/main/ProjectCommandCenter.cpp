@@ -1,5 +1,6 @@
 #include "features/main/ProjectCommandCenter.h"
 
+#include "controls/QuietScrollArea.h"
 #include "controls/TransformEffect.h"
 #include "features/main/BackendSyncChip.h"
 #include "features/main/EmptyProjectCommand.h"
@@ -145,14 +146,11 @@ void ProjectCommandCenter::setView(const View& view) {
         body->addWidget(single);
         return;
     }
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new QuietScrollArea;
     scroll->setFixedHeight(kStripHeight);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* row = new QWidget;
-    row->setAutoFillBackground(false);
     auto* cards = new QHBoxLayout(row);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(8);
@@ -169,8 +167,7 @@ void ProjectCommandCenter::setView(const View& view) {
         cards->addWidget(card);
     }
     cards->addStretch(1);
-    scroll->setWidget(row);
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setContent(row);
     m_strip = scroll;
     body->addWidget(scroll);
 }

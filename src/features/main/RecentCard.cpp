@@ -1,6 +1,7 @@
 #include "features/main/RecentCard.h"
 
 #include "controls/ControlPaint.h"
+#include "controls/QuietScrollArea.h"
 #include "controls/StaggeredEntry.h"
 #include "features/main/RecentRow.h"
 #include "models/RelativeTime.h"
@@ -36,15 +37,11 @@ protected:
 RecentCard::RecentCard(OpenEntry openEntry, QWidget* parent)
     : QWidget(parent)
     , m_openEntry(std::move(openEntry))
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(new QuietScrollArea(this))
     , m_canvas(new RecentCanvas) {
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_canvas->setAutoFillBackground(false);
-    m_scroll->setWidget(m_canvas);
+    m_scroll->setContent(m_canvas);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { layoutRows(); });
     // The view's own size settles after the card's; the rows follow it.
@@ -78,6 +75,10 @@ void RecentCard::setEntries(QList<PromptHistoryEntry> entries, LocalDateTime now
         s.index = -1; // every row shows its entry afresh
     resizeEvent(nullptr);
     update();
+}
+
+QScrollArea* RecentCard::scrollArea() const {
+    return m_scroll;
 }
 
 QList<RecentRow*> RecentCard::visibleRows() const {

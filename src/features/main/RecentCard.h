@@ -8,6 +8,7 @@
 #include <functional>
 
 class QScrollArea;
+class QuietScrollArea;
 class RecentRow;
 class StaggeredEntry;
 
@@ -28,7 +29,7 @@ public:
     QList<RecentRow*> visibleRows() const;
     // How many row widgets exist, shown or kept for reuse.
     int builtRowCount() const { return int(m_slots.size()); }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    QScrollArea* scrollArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,7 +50,7 @@ private:
     QList<PromptHistoryEntry> m_entries;
     QList<int> m_tops; // top of each entry's row in the list, plus the list's end
     LocalDateTime m_now;
-    QScrollArea* m_scroll;
+    QuietScrollArea* m_scroll;
     QWidget* m_canvas;
     QList<Slot> m_slots;
 };
