@@ -113,7 +113,8 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     s->m_state = std::make_unique<AppState>(AppState::Services{
         *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini, *s->m_verification,
         *s->m_health, *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge,
-        platform.fileSystem, platform.config, *s->m_detection, platform.launchAtLogin.get()});
+        platform.fileSystem, platform.config, *s->m_detection, s->m_notifications.get(),
+        s->m_templateBindings.get(), platform.launchAtLogin.get()});
     co_return s;
 }
 

@@ -44,10 +44,12 @@ class HistoryService;
 class KnowledgeBaseService;
 class LaunchAtLogin;
 class LocalSyncOutboxService;
+class NotificationsService;
 class ProfileService;
 class ProjectContextService;
 class ProjectDetectionService;
 class SettingsService;
+class TemplateBindingsService;
 class VerificationService;
 struct AppConfig;
 
@@ -72,6 +74,9 @@ public:
         std::shared_ptr<const FileSystem> fileSystem;
         const AppConfig& config;
         const ProjectDetectionService& detection;
+        // The main window's notifications and template bindings; null where not held.
+        NotificationsService* notifications = nullptr;
+        TemplateBindingsService* templateBindings = nullptr;
         // Absent where the desktop offers no way to start programs at login.
         LaunchAtLogin* launchAtLogin = nullptr;
     };

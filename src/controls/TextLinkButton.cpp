@@ -5,12 +5,18 @@
 
 #include <QPainter>
 
-namespace {
-TextStyle labelStyle() {
+TextStyle TextLinkButton::labelStyle() const {
+    if (m_style)
+        return *m_style;
     const AppTheme& t = AppTheme::dark();
     return t.ui(13, {.color = t.palette.accent, .weight = QFont::DemiBold});
 }
-} // namespace
+
+void TextLinkButton::setLabelStyle(const TextStyle& style) {
+    m_style = style;
+    updateGeometry();
+    update();
+}
 
 TextLinkButton::TextLinkButton(QString label, Action action, QWidget* parent)
     : ClickableControl(parent)

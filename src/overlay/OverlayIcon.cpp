@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 QPainterPath roundedRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
@@ -246,6 +248,77 @@ Shape shapeOf(OverlayIcon icon) {
         p.addPath(polyline({{20, 15}, {20, 20}, {15, 20}}));
         p.addPath(polyline({{9, 20}, {4, 20}, {4, 15}}));
         s.fill = circle(12, 12, 2);
+        break;
+    case OverlayIcon::home:
+        p = polyline({{4, 11}, {12, 4.5}, {20, 11}});
+        p.addPath(polyline({{6, 9.5}, {6, 19.5}, {18, 19.5}, {18, 9.5}}));
+        p.addPath(polyline({{10, 19.5}, {10, 14}, {14, 14}, {14, 19.5}}));
+        break;
+    case OverlayIcon::history:
+        p.moveTo(4.5, 12);
+        p.arcTo(QRectF(4.5, 4.5, 15, 15), 180, -330);
+        p.addPath(polyline({{2.5, 10}, {4.5, 12.5}, {6.8, 10.2}}));
+        p.addPath(polyline({{12, 8}, {12, 12.5}, {15, 14.5}}));
+        break;
+    case OverlayIcon::bolt:
+        p = polyline({{13.5, 3},
+                      {5.5, 13.5},
+                      {11.5, 13.5},
+                      {10.5, 21},
+                      {18.5, 10.5},
+                      {12.5, 10.5},
+                      {13.5, 3}});
+        break;
+    case OverlayIcon::add:
+        p = polyline({{12, 5}, {12, 19}});
+        p.addPath(polyline({{5, 12}, {19, 12}}));
+        break;
+    case OverlayIcon::gear:
+        p = circle(12, 12, 3);
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            p.addPath(polyline({{12 + 5.5 * std::cos(a), 12 + 5.5 * std::sin(a)},
+                                {12 + 8.5 * std::cos(a), 12 + 8.5 * std::sin(a)}}));
+        }
+        p.addPath(circle(12, 12, 6));
+        break;
+    case OverlayIcon::bell:
+        p.moveTo(6, 16.5);
+        p.lineTo(6, 11);
+        p.cubicTo(6, 7, 8.5, 5, 12, 5);
+        p.cubicTo(15.5, 5, 18, 7, 18, 11);
+        p.lineTo(18, 16.5);
+        p.lineTo(19.5, 18);
+        p.lineTo(4.5, 18);
+        p.closeSubpath();
+        p.addPath(polyline({{10, 20.5}, {14, 20.5}}));
+        p.addPath(polyline({{12, 3}, {12, 5}}));
+        break;
+    case OverlayIcon::storage:
+        p = roundedRect(4, 4.5, 16, 6, 1.5);
+        p.addPath(roundedRect(4, 13.5, 16, 6, 1.5));
+        s.fill = circle(7.5, 7.5, 1);
+        s.fill.addPath(circle(7.5, 16.5, 1));
+        break;
+    case OverlayIcon::cloudSync:
+        p.moveTo(7, 18);
+        p.cubicTo(3.5, 18, 2.5, 13, 6.2, 12);
+        p.cubicTo(6.5, 7, 13.5, 6, 15.5, 10);
+        p.cubicTo(20.5, 9.5, 22, 18, 17, 18);
+        p.closeSubpath();
+        p.addPath(polyline({{10, 14.5}, {12, 12.5}, {14, 14.5}}));
+        break;
+    case OverlayIcon::help:
+        p = circle(12, 12, 9);
+        p.moveTo(9.5, 9.5);
+        p.cubicTo(9.5, 6.5, 14.5, 6.5, 14.5, 9.5);
+        p.cubicTo(14.5, 11.5, 12, 11.5, 12, 13.5);
+        s.fill = circle(12, 16.8, 1.1);
+        break;
+    case OverlayIcon::openInNew:
+        p = polyline({{11, 5}, {5, 5}, {5, 19}, {19, 19}, {19, 13}});
+        p.addPath(polyline({{14, 5}, {19, 5}, {19, 10}}));
+        p.addPath(polyline({{19, 5}, {11.5, 12.5}}));
         break;
     }
     return s;

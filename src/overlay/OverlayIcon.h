@@ -38,6 +38,16 @@ enum class OverlayIcon {
     letterG,
     command,
     focusFrame,
+    home,
+    history,
+    bolt,
+    add,
+    gear,
+    bell,
+    storage,
+    cloudSync,
+    help,
+    openInNew,
 };
 
 namespace overlayIcon {

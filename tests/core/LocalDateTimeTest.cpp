@@ -1,31 +1,10 @@
 #include "core/LocalDateTime.h"
 
+#include "TimeZoneScope.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 namespace {
-
-// Runs the body with the process time zone set to tz, restoring it after.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* tz)
-        : m_old(qgetenv("TZ")) {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_old.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_old);
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-};
 
 TEST(LocalDateTime, FormatsMillisecondsAlwaysAndMicrosecondsWhenSet) {
     const auto base = LocalDateTime::fromLocal(QDate(2026, 1, 5), QTime(9, 4, 3, 7));

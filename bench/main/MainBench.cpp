@@ -1,0 +1,118 @@
+// What the main window costs with a real history: the home section's rebuild on a state change,
+// and the shell's first painted frame, over 20 linked projects and 500 saved analyses in a real
+// store on disk. Runs offscreen: QT_QPA_PLATFORM=offscreen build/bench/main/bench_main
+
+#include "features/main/AppShell.h"
+#include "features/main/HomeDashboard.h"
+#include "theme/AppTheme.h"
+#include "theme/MotionPreference.h"
+
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr QSize kWindow(1100, 720);
+
+// Built once: linking and saving 500 analyses durably takes seconds.
+ShellFixture& busyStore() {
+    static ShellFixture* f = [] {
+        auto* fixture = new ShellFixture;
+        QList<QString> keys;
+        for (int i = 0; i < 20; ++i)
+            keys << ShellFixture::hashOf(fixture->link(QStringLiteral("project-%1").arg(i)));
+        // The history keeps five analyses per project; projects no longer linked hold the rest.
+        for (int i = 20; i < 100; ++i)
+            keys << QStringLiteral("old%1").arg(i, 37, 10, QLatin1Char('0'));
+        const std::optional<QString> statuses[] = {QStringLiteral("passed"),
+                                                   QStringLiteral("warning"),
+                                                   QStringLiteral("failed"), std::nullopt};
+        for (int i = 0; i < 500; ++i)
+            fixture->save(QStringLiteral("Request number %1 about the checkout flow").arg(i),
+                          i * 37, keys[i % keys.size()], statuses[i % 4]);
+        async::runToEnd(fixture->state().selectProject(keys.first()));
+        return fixture;
+    }();
+    return *f;
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The share of a rebuild spent reading the saved analyses and linked projects from the store.
+void BM_ReadHistoryAndProjects(benchmark::State& state) {
+    ShellFixture& f = busyStore();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.state().allHistory());
+        benchmark::DoNotOptimize(f.state().linkedProjects());
+        benchmark::DoNotOptimize(f.state().selectedProject());
+    }
+}
+BENCHMARK(BM_ReadHistoryAndProjects)->Unit(benchmark::kMillisecond);
+
+// One state change: the dashboard reads the state again and updates every card.
+void BM_HomeRebuild(benchmark::State& state) {
+    ShellFixture& f = busyStore();
+    HomeDashboard home(f.state(), {}, f.clock);
+    home.resize(kWindow - QSize(64, 58));
+    home.show();
+    settle();
+    for (auto _ : state) {
+        home.rebuild();
+        settle();
+    }
+    state.counters["history"] = double(f.state().allHistory().size());
+}
+BENCHMARK(BM_HomeRebuild)->Unit(benchmark::kMillisecond);
+
+// The same, painted: what the user sees one frame later.
+void BM_HomeRebuildAndPaint(benchmark::State& state) {
+    ShellFixture& f = busyStore();
+    HomeDashboard home(f.state(), {}, f.clock);
+    home.resize(kWindow - QSize(64, 58));
+    home.show();
+    QImage frame(home.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        home.rebuild();
+        settle();
+        home.render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_HomeRebuildAndPaint)->Unit(benchmark::kMillisecond);
+
+// The shell built from nothing and painted once, home section showing.
+void BM_ShellFirstPaint(benchmark::State& state) {
+    ShellFixture& f = busyStore();
+    QImage frame(kWindow, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto shell = std::make_unique<AppShell>(f.state(), AppShell::Actions{}, nullptr, f.clock);
+        shell->resize(kWindow);
+        shell->show();
+        shell->render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        shell.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShellFirstPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::dark().apply(app);
+    MotionPreference::force(true); // no entry animations in the way of a single frame
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "features/main/ModalBarrier.h"
+
+#include "controls/TransformEffect.h"
+#include "theme/MotionPreference.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+ModalBarrier::ModalBarrier(QWidget* content, std::function<void()> onDismiss, QWidget* parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_onDismiss(std::move(onDismiss)) {
+    m_content->setParent(this);
+    // Clicks on the panel's own surface must not fall through to the scrim.
+    m_content->setAttribute(Qt::WA_NoMousePropagation);
+    if (!MotionPreference::reducedMotion() && !TransformEffect::entersOnItsOwn(m_content)) {
+        m_effect = new TransformEffect(m_content);
+        m_content->setGraphicsEffect(m_effect);
+    }
+    setProgress(MotionPreference::reducedMotion() ? 1 : 0);
+}
+
+void ModalBarrier::setProgress(qreal t) {
+    m_t = t;
+    if (m_effect) {
+        m_effect->setOpacity(t);
+        m_effect->setScale(0.96 + 0.04 * t);
+    }
+    update();
+}
+
+void ModalBarrier::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (MotionPreference::reducedMotion()) {
+        setProgress(1);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(kEntryMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setProgress(v.toReal()); });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        // Settled: the panel draws directly again.
+        if (m_effect) {
+            m_content->setGraphicsEffect(nullptr);
+            m_effect = nullptr;
+        }
+        setProgress(1);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ModalBarrier::resizeEvent(QResizeEvent*) {
+    const QSize size = m_content->size().boundedTo(this->size());
+    m_content->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void ModalBarrier::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!m_content->geometry().contains(event->position().toPoint()) && m_onDismiss)
+        m_onDismiss();
+}
+
+void ModalBarrier::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(kScrimOpacity * m_t)));
+}

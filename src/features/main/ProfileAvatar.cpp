@@ -1,0 +1,35 @@
+#include "features/main/ProfileAvatar.h"
+
+#include "controls/ControlPaint.h"
+#include "theme/AppTheme.h"
+
+#include <QPainter>
+
+ProfileAvatar::ProfileAvatar(Action onClick, QWidget* parent)
+    : ClickableControl(parent) {
+    setAction(std::move(onClick));
+    setToolTip(QStringLiteral("Profile"));
+    setAccessibleName(QStringLiteral("Profile"));
+    setFixedSize(kSize, kSize);
+}
+
+void ProfileAvatar::setAvatar(QColor color, QString initials) {
+    m_color = std::move(color);
+    m_initials = std::move(initials);
+    update();
+}
+
+void ProfileAvatar::paintEvent(QPaintEvent*) {
+    const AppTheme& t = AppTheme::dark();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.02 * pressAmount());
+    p.setOpacity(1.0 - 0.08 * hoverAmount());
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    p.drawEllipse(box);
+    controlPaint::drawText(
+        p, box, Qt::AlignCenter, m_initials,
+        t.ui(12, {.color = t.palette.ink, .height = 1.0, .weight = QFont::Bold}));
+}
