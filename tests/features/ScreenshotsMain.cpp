@@ -167,53 +167,51 @@ void saveOnboarding() {
     o.flow.chooseFocus(ProjectFocus::saas);
     o.flow.chooseTone(ToneLevel::technical);
     save(o.flow, QStringLiteral("onboarding-questions-complete"));
+}
 
-    // The shell over its own store, sized as the main window.
-    struct Shell {
-        ShellFixture f;
-        std::unique_ptr<AppShell> shell;
+// The shell over its own store, sized as the main window.
+struct Shell {
+    ShellFixture f;
+    std::unique_ptr<AppShell> shell;
 
-        void open() {
-            shell = std::make_unique<AppShell>(f.state(), AppShell::Actions{}, nullptr, f.clock);
-            shell->resize(1100, 720);
-            shell->show();
-            pump(60);
-        }
-        HomeDashboard* home() const { return qobject_cast<HomeDashboard*>(shell->sectionBody()); }
-    };
-
-    // Six projects and forty analyses over the last ten days, with every quality status.
-    void fillBusy(ShellFixture & f) {
-        const char* names[] = {"storefront",    "billing-api", "notes",
-                               "design-system", "infra",       "cli"};
-        const char* stacks[] = {"Next.js + Tailwind", "Go",  "Unknown", "React",
-                                "Terraform",          "Rust"};
-        QList<ProjectContext> projects;
-        for (int i = 0; i < 6; ++i)
-            projects << f.link(QString::fromLatin1(names[i]), QString::fromLatin1(stacks[i]),
-                               {QStringLiteral("README.md"), QStringLiteral("main.ts")});
-        const char* requests[] = {
-            "Fix the cart total rounding on checkout", "Add retry to the webhook handler",
-            "Why does the sidebar flicker on resize?", "Write tests for the invoice parser",
-            "Tighten the button contrast in dark mode"};
-        const std::optional<QString> statuses[] = {
-            QStringLiteral("passed"), QStringLiteral("warning"), QStringLiteral("failed"),
-            std::nullopt, QStringLiteral("odd")};
-        // Denser in the last days: today and the two before carry the streak.
-        const int days[] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 4, 4, 4, 5,
-                            5, 5, 5, 5, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 9, 9, 9, 9, 9, 9};
-        // The history keeps five per project: two projects no longer linked hold the rest.
-        for (int i = 0; i < 40; ++i) {
-            const QString key = i % 8 < 6 ? ShellFixture::hashOf(projects[i % 8])
-                                          : QStringLiteral("9f3c0e%1d2b7").arg(i % 8);
-            f.save(QString::fromLatin1(requests[i % 5]), days[i] * 24 * 60 + 25 + 37 * (i % 7), key,
-                   statuses[i % 5],
-                   i % 5 == 2
-                       ? std::optional(QStringLiteral("Names a file that is not in the project"))
-                       : std::nullopt);
-        }
-        async::runToEnd(f.state().selectProject(ShellFixture::hashOf(projects[1])));
+    void open() {
+        shell = std::make_unique<AppShell>(f.state(), AppShell::Actions{}, nullptr, f.clock);
+        shell->resize(1100, 720);
+        shell->show();
+        pump(60);
     }
+    HomeDashboard* home() const { return qobject_cast<HomeDashboard*>(shell->sectionBody()); }
+};
+
+// Six projects and forty analyses over the last ten days, with every quality status.
+void fillBusy(ShellFixture& f) {
+    const char* names[] = {"storefront", "billing-api", "notes", "design-system", "infra", "cli"};
+    const char* stacks[] = {"Next.js + Tailwind", "Go", "Unknown", "React", "Terraform", "Rust"};
+    QList<ProjectContext> projects;
+    for (int i = 0; i < 6; ++i)
+        projects << f.link(QString::fromLatin1(names[i]), QString::fromLatin1(stacks[i]),
+                           {QStringLiteral("README.md"), QStringLiteral("main.ts")});
+    const char* requests[] = {
+        "Fix the cart total rounding on checkout", "Add retry to the webhook handler",
+        "Why does the sidebar flicker on resize?", "Write tests for the invoice parser",
+        "Tighten the button contrast in dark mode"};
+    const std::optional<QString> statuses[] = {QStringLiteral("passed"), QStringLiteral("warning"),
+                                               QStringLiteral("failed"), std::nullopt,
+                                               QStringLiteral("odd")};
+    // Denser in the last days: today and the two before carry the streak.
+    const int days[] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 4, 4, 4, 5,
+                        5, 5, 5, 5, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 9, 9, 9, 9, 9, 9};
+    // The history keeps five per project: two projects no longer linked hold the rest.
+    for (int i = 0; i < 40; ++i) {
+        const QString key = i % 8 < 6 ? ShellFixture::hashOf(projects[i % 8])
+                                      : QStringLiteral("9f3c0e%1d2b7").arg(i % 8);
+        f.save(QString::fromLatin1(requests[i % 5]), days[i] * 24 * 60 + 25 + 37 * (i % 7), key,
+               statuses[i % 5],
+               i % 5 == 2 ? std::optional(QStringLiteral("Names a file that is not in the project"))
+                          : std::nullopt);
+    }
+    async::runToEnd(f.state().selectProject(ShellFixture::hashOf(projects[1])));
+}
 
 } // namespace
 
