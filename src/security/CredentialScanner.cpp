@@ -127,6 +127,16 @@ const std::array<QLatin1String, 3>& openAiKinds() {
     return kinds;
 }
 
+// Whether `prefix` stands at `at`; a plain loop, as it runs at most word starts of a text.
+bool startsAt(QStringView text, qsizetype at, QLatin1String prefix) {
+    if (at < 0 || at + prefix.size() > text.size())
+        return false;
+    for (qsizetype k = 0; k < prefix.size(); ++k)
+        if (text.at(at + k) != QLatin1Char(prefix.at(k)))
+            return false;
+    return true;
+}
+
 struct Found {
     qsizetype secretStart;
     qsizetype secretEnd;
@@ -150,12 +160,11 @@ std::optional<Found> tokenAt(QStringView text, qsizetype at) {
     default:
         return std::nullopt;
     }
-    const QStringView rest = text.mid(at);
     for (const TokenFormat& f : tokenFormats()) {
-        if (f.prefix.front() != text.at(at) || !rest.startsWith(f.prefix))
+        if (f.prefix.front() != text.at(at) || !startsAt(text, at, f.prefix))
             continue;
         const qsizetype bodyStart = at + f.prefix.size();
-        if (!text.mid(bodyStart).startsWith(f.bodyHead))
+        if (!startsAt(text, bodyStart, f.bodyHead))
             continue;
         const qsizetype run = runLength(text, bodyStart + f.bodyHead.size(),
                                         [&](QChar c) { return inBody(f.body, c); });
@@ -167,7 +176,7 @@ std::optional<Found> tokenAt(QStringView text, qsizetype at) {
         return Found{bodyStart, end, end};
     }
     for (const QLatin1String& kind : openAiKinds()) {
-        if (!rest.startsWith(kind))
+        if (!startsAt(text, at, kind))
             continue;
         const qsizetype bodyStart = at + kind.size();
         const qsizetype run = runLength(
@@ -176,7 +185,7 @@ std::optional<Found> tokenAt(QStringView text, qsizetype at) {
             return Found{bodyStart, bodyStart + run, bodyStart + run};
     }
     // SendGrid: "SG." then two dot-separated parts.
-    if (rest.startsWith(QLatin1String("SG."))) {
+    if (startsAt(text, at, QLatin1String("SG."))) {
         const auto part = [&](qsizetype from) {
             return runLength(text, from, [](QChar c) { return isWordChar(c) || c == u'-'; });
         };
@@ -189,14 +198,14 @@ std::optional<Found> tokenAt(QStringView text, qsizetype at) {
         }
     }
     // A JSON Web Token: header and payload both begin with {" in base64url ("eyJ").
-    if (rest.startsWith(QLatin1String("eyJ"))) {
+    if (startsAt(text, at, QLatin1String("eyJ"))) {
         const auto segment = [&](qsizetype from) {
             return runLength(text, from, [](QChar c) { return isWordChar(c) || c == u'-'; });
         };
         const qsizetype header = segment(at + 3);
         qsizetype i = at + 3 + header;
         if (header >= 8 && i < text.size() && text.at(i) == QLatin1Char('.') &&
-            text.mid(i + 1).startsWith(QLatin1String("eyJ"))) {
+            startsAt(text, i + 1, QLatin1String("eyJ"))) {
             const qsizetype payload = segment(i + 4);
             i += 4 + payload;
             if (payload >= 8 && i < text.size() && text.at(i) == QLatin1Char('.')) {
