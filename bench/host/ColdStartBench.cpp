@@ -5,8 +5,7 @@
 //   scripts/with-xvfb build/bench/host/bench_cold_start [runs]
 #include "PrivateHome.h"
 
-#include "platform/SqliteBoxStore.h"
-#include "services/stores/HiveAccountStore.h"
+#include "SignedInHome.h"
 
 #include <xcb/xcb.h>
 
@@ -128,31 +127,6 @@ void measure(xcb_connection_t* c, const char* scenario, int runs) {
     report("first frame of the stage", painted);
 }
 
-int run(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-// Signs an account in and finishes its onboarding, as a returning user's start finds it.
-bool signInWithOnboardingDone(const std::string& dataDir) {
-    const std::string cli = VELLARO_CLI_PATH;
-    if (run("printf 'bench password\\n' | " + cli +
-            " account register --name Bench --email bench@example.com >/dev/null") != 0 ||
-        run(cli + " profile set --experience developer --tools Cursor --focus saas >/dev/null") !=
-            0)
-        return false;
-    auto store = SqliteBoxStore::open(QString::fromStdString(dataDir));
-    if (!store)
-        return false;
-    const auto account =
-        HiveAccountStore((*store)->box(QStringLiteral("accounts"))).activeAccount();
-    if (!account)
-        return false;
-    (*store)
-        ->box(QStringLiteral("app_settings_") + account->id())
-        .put(QStringLiteral("linkingComplete"), true);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +145,7 @@ int main(int argc, char** argv) {
     const std::string home = mkdtemp(templ);
     usePrivateHome(home);
     measure(c, "signed out (sign-in screen)", runs);
-    if (signInWithOnboardingDone(home + "/data"))
+    if (signInWithOnboardingDone(VELLARO_CLI_PATH, home + "/data"))
         measure(c, "signed in (application)", runs);
     else
         std::fprintf(stderr, "could not prepare a signed-in account; measured signed out only\n");

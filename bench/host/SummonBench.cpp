@@ -5,6 +5,7 @@
 // memory of Vellaro is read. Run it on an X display (an Xvfb of its own works):
 //   scripts/with-xvfb build/bench/host/bench_summon [shows]
 #include "PrivateHome.h"
+#include "SignedInHome.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -26,7 +27,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using BenchClock = std::chrono::steady_clock;
 
 struct X {
     xcb_connection_t* c = nullptr;
@@ -61,8 +62,8 @@ void pressHotkey(const X& x) {
     x.chord({kSuper, kShift, 'e'});
 }
 
-double msSince(Clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+double msSince(BenchClock::time_point since) {
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - since).count();
 }
 
 struct Mapped {
@@ -71,7 +72,7 @@ struct Mapped {
 };
 
 // Waits for the next map or unmap of a window other than the main one.
-Mapped waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, Clock::time_point since) {
+Mapped waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, BenchClock::time_point since) {
     for (;;) {
         xcb_generic_event_t* e = xcb_wait_for_event(x.c);
         if (!e)
@@ -128,7 +129,7 @@ struct Sample {
 
 // Reads the line as fast as the server answers, until `until` ms after `since`, or (with a
 // settled frame to look for) until it shows.
-std::vector<Sample> watchPixels(const X& x, xcb_window_t window, Clock::time_point since,
+std::vector<Sample> watchPixels(const X& x, xcb_window_t window, BenchClock::time_point since,
                                 double until, const Line* settled) {
     std::vector<Sample> samples;
     while (msSince(since) < until) {
@@ -229,11 +230,10 @@ int main(int argc, char** argv) {
     usePrivateHome(home);
     setenv("VELLARO_MOCK_MODE", "1", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    const std::string profile = std::string(VELLARO_CLI_PATH) +
-                                " profile set --experience developer --tools Cursor --focus saas "
-                                "--tone technical >/dev/null";
-    if (std::system(profile.c_str()) != 0) {
-        std::fprintf(stderr, "vellaro-cli could not store a profile.\n");
+    // Signed in and past onboarding and linking: the main window shows the application, as
+    // it does for anyone who summons the overlay day to day.
+    if (!signInWithOnboardingDone(VELLARO_CLI_PATH, home + "/data")) {
+        std::fprintf(stderr, "vellaro-cli could not prepare a signed-in account.\n");
         return 1;
     }
 
@@ -249,7 +249,9 @@ int main(int argc, char** argv) {
     }
     close(logPipe[1]);
     const xcb_window_t mainWindow = waitForMainWindow(x);
-    if (!mainWindow || !waitForLine(logPipe[0], "template hotkeys registered")) {
+    // Summoned once start-up has settled: the hotkeys are there and the composer was painted
+    // ahead, as it is by the time a user first presses the hotkey.
+    if (!mainWindow || !waitForLine(logPipe[0], "composer painted ahead")) {
         std::fprintf(stderr, "Vellaro did not come up.\n");
         kill(pid, SIGTERM);
         return 1;
@@ -264,7 +266,7 @@ int main(int argc, char** argv) {
 
     // The first show: the frame the composer settles on is known only afterwards, so the
     // pixels are kept for a while and searched once it has settled.
-    auto at = Clock::now();
+    auto at = BenchClock::now();
     pressHotkey(x);
     const Mapped first = waitFor(x, XCB_MAP_NOTIFY, mainWindow, at);
     const std::vector<Sample> firstSamples = watchPixels(x, first.window, at, 1500, nullptr);
@@ -276,11 +278,11 @@ int main(int argc, char** argv) {
     std::vector<double> later, laterPainted;
     for (int i = 0; i < shows; ++i) {
         usleep(150 * 1000);
-        at = Clock::now();
+        at = BenchClock::now();
         pressHotkey(x);
         waitFor(x, XCB_UNMAP_NOTIFY, mainWindow, at);
         usleep(150 * 1000);
-        at = Clock::now();
+        at = BenchClock::now();
         pressHotkey(x);
         const Mapped shown = waitFor(x, XCB_MAP_NOTIFY, mainWindow, at);
         later.push_back(shown.ms);

@@ -1,5 +1,6 @@
 #include "overlay/OverlayWarmUp.h"
 
+#include "core/Log.h"
 #include "overlay/OverlayRoot.h"
 #include "overlay/OverlayWindowApp.h"
 
@@ -12,4 +13,5 @@ void warmUpOverlayPaint(AppState& state) {
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     composer.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    VLOG("overlay") << "composer painted ahead";
 }
