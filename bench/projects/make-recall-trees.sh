@@ -14,9 +14,9 @@ set -euo pipefail
 out=$1
 count=$2
 shift 2
-for spec in "$@"; do
-  name=${spec%%=*}
-  gitdir=${spec#*=}
+for entry in "$@"; do
+  name=${entry%%=*}
+  gitdir=${entry#*=}
   n=0
   rm -rf "${out:?}/$name"
   mkdir -p "$out/$name"

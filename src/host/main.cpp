@@ -1,10 +1,10 @@
-#include "app/AppMain.h"
 #include "app/EngineRegistry.h"
 #include "app/WindowIpc.h"
 #include "host/HostPlugins.h"
 #include "host/HostRequests.h"
 #include "platform/Environment.h"
 #include "platform/SingleInstance.h"
+#include "startup/AppMain.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>

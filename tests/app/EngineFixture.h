@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppMain.h"
 #include "app/Engine.h"
 #include "app/EngineMultiWindowService.h"
 #include "app/EngineRegistry.h"
@@ -8,6 +7,7 @@
 #include "platform/Environment.h"
 #include "platform/QtWindowManager.h"
 #include "platform/ScreenInfo.h"
+#include "startup/AppMain.h"
 
 #include "MapEnvironment.h"
 #include "TestSupport.h"

@@ -1,7 +1,5 @@
-#include "app/AppMain.h"
 #include "app/AppServices.h"
 #include "app/AppState.h"
-#include "app/Bootstrap.h"
 #include "app/Engine.h"
 #include "app/EngineMultiWindowService.h"
 #include "app/EngineRegistry.h"
@@ -11,6 +9,8 @@
 #include "platform/QtWindowManager.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SqliteBoxStore.h"
+#include "startup/AppMain.h"
+#include "startup/Bootstrap.h"
 
 #include "EngineFixture.h"
 #include "TestSupport.h"

@@ -1,6 +1,5 @@
-#include "app/AppMain.h"
+#include "startup/AppMain.h"
 
-#include "app/Bootstrap.h"
 #include "app/Engine.h"
 #include "app/StartupError.h"
 #include "app/WindowArgs.h"
@@ -9,6 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SqliteBoxStore.h"
+#include "startup/Bootstrap.h"
 
 QCoro::Task<> appMain(Engine& engine) {
     Platform& platform = engine.platform();

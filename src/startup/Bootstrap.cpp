@@ -1,4 +1,4 @@
-#include "app/Bootstrap.h"
+#include "startup/Bootstrap.h"
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
