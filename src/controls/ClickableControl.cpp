@@ -1,6 +1,7 @@
 #include "controls/ClickableControl.h"
 
 #include "controls/ControlAccessible.h"
+#include "controls/ControlPaint.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -119,4 +120,8 @@ void ClickableControl::hideEvent(QHideEvent* event) {
     m_pressed = false;
     m_hover->jumpTo(0);
     m_press->jumpTo(0);
+}
+
+void ClickableControl::shrinkWhilePressed(QPainter& painter, QPointF centre, qreal depth) const {
+    controlPaint::scaleAbout(painter, centre, 1.0 - depth * pressAmount());
 }

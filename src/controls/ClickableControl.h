@@ -3,9 +3,12 @@
 #include "controls/AnimatedValue.h"
 
 #include <QAccessible>
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 
 // Base of the clickable controls: hover and press feedback, a click that runs the caller's
 // action, keyboard activation (Space, Return) and a button role for assistive tools.
@@ -24,6 +27,9 @@ public:
 
     qreal hoverAmount() const { return m_hover->value(); }
     qreal pressAmount() const { return m_press->value(); }
+    // Shrinks what is painted afterwards about `centre` while the control is pressed, by
+    // `depth` of its size at the deepest.
+    void shrinkWhilePressed(QPainter& painter, QPointF centre, qreal depth) const;
 
 protected:
     // Runs when the user clicks; the default runs the action.

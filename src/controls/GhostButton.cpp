@@ -39,7 +39,7 @@ void GhostButton::paintEvent(QPaintEvent*) {
     const QRectF box = rect();
     if (!isActive())
         p.setOpacity(0.5);
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.02);
     const QColor fill = Palette::withOpacity(pal.primaryText, 0.05 * hoverAmount());
     const QColor border =
         Palette::mix(pal.hairline, Palette::withOpacity(pal.primaryText, 0.28), hoverAmount());

@@ -87,7 +87,7 @@ void GradientButton::paintEvent(QPaintEvent*) {
     const bool active = isActive();
     if (!active)
         p.setOpacity(0.5);
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.03 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.03);
 
     if (active)
         glow().paint(p, box, kRadius);

@@ -50,7 +50,7 @@ void SelectChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!isEnabled())
         p.setOpacity(0.5);
-    controlPaint::scaleAbout(p, QRectF(rect()).center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, QRectF(rect()).center(), 0.02);
     const QColor unselectedFill = Palette::withOpacity(pal.primaryText, 0.05 * hoverAmount());
     const QColor unselectedBorder =
         Palette::mix(pal.hairline, Palette::withOpacity(pal.primaryText, 0.28), hoverAmount());

@@ -55,7 +55,7 @@ void ErrorBanner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.02);
     const QColor base = Palette::mix(c.panel, c.danger, 0.22 + 0.06 * hoverAmount());
     controlPaint::roundedBox(p, box, 14, base, Palette::withOpacity(c.danger, 0.55));
     overlayIcon::paint(p, QRectF(kPadX, (height() - kIcon) / 2.0, kIcon, kIcon), OverlayIcon::error,

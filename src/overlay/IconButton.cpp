@@ -33,7 +33,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal hover = hoverAmount();
     const QRectF box(rect());
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.06 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.06);
     if (m_face) {
         const QColor fill = m_highlighted ? Palette::withOpacity(c.accent, 0.16 + 0.06 * hover)
                                           : Palette::mix(c.field, c.panel, hover);

@@ -36,7 +36,7 @@ void NotificationsBell::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(0.5, 4.5, kSize - 1, kSize - 1);
     p.save();
-    controlPaint::scaleAbout(p, circle.center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, circle.center(), 0.02);
     controlPaint::roundedBox(p, circle, circle.width() / 2,
                              Palette::mix(pal.field, pal.panel, 0.5 * hoverAmount()), pal.hairline);
     overlayIcon::paint(p, circle.adjusted(8.5, 8.5, -8.5, -8.5), OverlayIcon::bell,

@@ -24,7 +24,7 @@ void ProfileAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.02);
     p.setOpacity(1.0 - 0.08 * hoverAmount());
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);

@@ -36,7 +36,7 @@ void ProjectCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.02);
     const qreal h = m_highlight->value();
     const QColor fill = Palette::mix(Palette::withOpacity(pal.panel, 0.64 - 0.06 * hoverAmount()),
                                      Palette::withOpacity(pal.accent, 0.11), h);

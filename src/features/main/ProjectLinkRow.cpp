@@ -86,7 +86,7 @@ void ProjectLinkRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.01 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.01);
     const qreal hover = hoverAmount();
     const QColor fill = m_selected ? Palette::withOpacity(pal.accent, 0.12 + 0.04 * hover)
                                    : Palette::withOpacity(pal.primaryText, 0.04 + 0.03 * hover);

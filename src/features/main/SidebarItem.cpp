@@ -34,7 +34,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.02 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.02);
     p.setOpacity(1.0 - 0.08 * hoverAmount());
     const qreal icon = 20;
     const QRectF iconBox(box.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon));

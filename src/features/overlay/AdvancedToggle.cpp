@@ -48,7 +48,7 @@ void AdvancedToggle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.03 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.03);
     const qreal hover = hoverAmount();
     const QColor fill =
         m_open ? Palette::withOpacity(c.accent, 0.16) : Palette::mix(c.field, c.panel, hover);

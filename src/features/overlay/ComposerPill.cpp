@@ -48,7 +48,7 @@ void ComposerPill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.03 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.03);
     const qreal on = m_on->value();
     const qreal hover = hoverAmount();
     const QColor fill = Palette::mix(Palette::mix(c.field, c.panel, hover),

@@ -28,7 +28,7 @@ void SendButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    controlPaint::scaleAbout(p, box.center(), 1.0 - 0.05 * pressAmount());
+    shrinkWhilePressed(p, box.center(), 0.05);
     p.setPen(Qt::NoPen);
     if (m_hasText) {
         QLinearGradient fill(box.topLeft(), box.bottomRight());
