@@ -23,6 +23,7 @@
 #include "FakeFilePicker.h"
 #include "LinkingTestSupport.h"
 #include "MemoryBoxStore.h"
+#include "Screenshots.h"
 #include "ShellFixture.h"
 
 #include <QApplication>
@@ -36,28 +37,11 @@
 
 using namespace std::chrono_literals;
 
+using screenshots::pump;
+using screenshots::save;
+using screenshots::Shell;
+
 namespace {
-
-QString outputDir;
-
-void pump(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void save(QWidget& w, const QString& name) {
-    pump(80);
-    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(AppTheme::dark().palette.background);
-    QPainter p(&image);
-    w.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    p.end();
-    const QString path = outputDir + QLatin1Char('/') + name + QStringLiteral(".png");
-    image.save(path);
-    qInfo().noquote() << path;
-}
 
 // One linking screen over its own store, sized as the main window.
 struct Linking {
@@ -135,9 +119,9 @@ void saveRegistrations() {
         async::startDetached(r.screen.submit(), "register");
         // Taken while the password is being hashed.
         QImage busy = r.screen.grab().toImage();
-        busy.save(outputDir + QStringLiteral("/registration-busy.png"));
-        qInfo().noquote() << outputDir + QStringLiteral("/registration-busy.png")
-                          << (r.screen.busy() ? "" : "(not busy: the hash was too quick)");
+        const QString path = screenshots::pathFor(QStringLiteral("registration-busy"));
+        busy.save(path);
+        qInfo().noquote() << path << (r.screen.busy() ? "" : "(not busy: the hash was too quick)");
         while (r.screen.busy())
             pump(20);
     }
@@ -170,18 +154,6 @@ void saveOnboarding() {
 }
 
 // The shell over its own store, sized as the main window.
-struct Shell {
-    ShellFixture f;
-    std::unique_ptr<AppShell> shell;
-
-    void open() {
-        shell = std::make_unique<AppShell>(f.state(), AppShell::Actions{}, nullptr, f.clock);
-        shell->resize(1100, 720);
-        shell->show();
-        pump(60);
-    }
-    HomeDashboard* home() const { return qobject_cast<HomeDashboard*>(shell->sectionBody()); }
-};
 
 // Six projects and forty analyses over the last ten days, with every quality status.
 void fillBusy(ShellFixture& f) {
@@ -220,9 +192,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppTheme::dark().apply(app);
     MotionPreference::force(true); // still frames
-    outputDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                         : QStringLiteral(VELLARO_BUILD_DIR "/screenshots/main");
-    QDir().mkpath(outputDir);
+    screenshots::setOutputDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                       : QStringLiteral(VELLARO_BUILD_DIR "/screenshots/main"));
 
     saveRegistrations();
     saveOnboarding();
