@@ -317,10 +317,12 @@ void AppState::storeFailed(const BoxStoreError& e) {
 }
 
 QList<PromptHistoryEntry> AppState::allHistory() const {
-    QList<PromptHistoryEntry> entries = m_services.history.allEntries();
-    QSet<QString> keys;
+    QList<PromptHistoryEntry> entries = m_services.history.allEntries(); // newest first
+    if (m_externalHistory.isEmpty())
+        return entries;
+    QSet<std::pair<QString, qint64>> keys;
     auto keyOf = [](const PromptHistoryEntry& e) {
-        return e.projectPathHash + QLatin1Char(':') + e.timestamp.toIsoString();
+        return std::pair(e.projectPathHash, e.timestamp.microsSinceEpoch());
     };
     for (const PromptHistoryEntry& e : entries)
         keys.insert(keyOf(e));

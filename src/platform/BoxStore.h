@@ -76,6 +76,10 @@ public:
     // stored.
     using Change = std::function<Json(const std::optional<Json>& current)>;
     virtual Json update(const QString& box, const BoxKey& key, const Change& change) = 0;
+    // A number that differs after any committed write, by this store or another writer of the
+    // same data: equal revisions mean nothing changed in between, so what was decoded at the
+    // first can be used again.
+    virtual quint64 revision() = 0;
 };
 
 // A handle on one box of a store; cheap to copy.
@@ -108,6 +112,7 @@ public:
     Json update(const BoxKey& key, const BoxStore::Change& change) const {
         return m_store->update(m_name, key, change);
     }
+    quint64 revision() const { return m_store->revision(); }
 
 private:
     BoxStore* m_store = nullptr;

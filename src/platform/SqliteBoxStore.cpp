@@ -309,6 +309,12 @@ void SqliteBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries)
     });
 }
 
+quint64 SqliteBoxStore::revision() {
+    Statement s = prepare("PRAGMA data_version");
+    const quint64 others = s.step() ? quint64(sqlite3_column_int64(s.raw(), 0)) : 0;
+    return (others << 40) + quint64(sqlite3_total_changes64(m_db));
+}
+
 Json SqliteBoxStore::update(const QString& box, const BoxKey& key, const Change& change) {
     Json stored;
     inTransaction([&] {

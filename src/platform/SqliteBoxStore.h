@@ -39,6 +39,9 @@ public:
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
+    // The rows this connection changed, with the database's count of other connections'
+    // commits above them.
+    quint64 revision() override;
 
 private:
     class Statement;

@@ -83,6 +83,36 @@ TEST(SqliteBoxStore, TwoConnectionsSeeEachOthersCommittedWrites) {
     EXPECT_TRUE(a.entries().isEmpty());
 }
 
+// A decoding kept for a revision is only used again while nobody wrote: not this connection,
+// not another one, not a program outside Vellaro.
+TEST(SqliteBoxStore, TheRevisionMovesWithEveryCommittedWriteFromAnyWriter) {
+    TempDir dir;
+    auto mainWindow = openStore(dir.path());
+    auto overlay = openStore(dir.path());
+    Box box = mainWindow->box(QStringLiteral("prompt_history"));
+    quint64 seen = box.revision();
+    const auto moved = [&] {
+        const quint64 now = box.revision();
+        const bool changed = now != seen;
+        seen = now;
+        return changed;
+    };
+    EXPECT_FALSE(moved()) << "reading alone";
+    box.get(QStringLiteral("k"));
+    EXPECT_FALSE(moved()) << "a read";
+    box.add("own");
+    EXPECT_TRUE(moved()) << "this connection's add";
+    overlay->box(QStringLiteral("prompt_history")).add("other");
+    EXPECT_TRUE(moved()) << "another connection's add";
+    overlay->box(QStringLiteral("elsewhere")).put(QStringLiteral("k"), 1);
+    EXPECT_TRUE(moved()) << "another connection's write to another box";
+    writeRawRow(mainWindow->filePath(), "prompt_history", "x", "{}");
+    EXPECT_TRUE(moved()) << "a write from outside";
+    box.rewrite({});
+    EXPECT_TRUE(moved()) << "a rewrite";
+    EXPECT_FALSE(moved()) << "nothing since";
+}
+
 TEST(SqliteBoxStore, UndecodableRowCountsAsAbsent) {
     TempDir dir;
     auto store = openStore(dir.path());

@@ -48,3 +48,7 @@ Json FailingBoxStore::update(const QString& box, const BoxKey& key, const Change
     write();
     return m_inner->update(box, key, change);
 }
+
+quint64 FailingBoxStore::revision() {
+    return m_inner->revision();
+}

@@ -32,6 +32,7 @@ public:
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
+    quint64 revision() override;
 
     static constexpr const char* kCause = "database or disk is full";
 

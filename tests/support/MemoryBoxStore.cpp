@@ -9,10 +9,12 @@ std::optional<Json> MemoryBoxStore::get(const QString& box, const BoxKey& key) {
 }
 
 void MemoryBoxStore::put(const QString& box, const BoxKey& key, const Json& value) {
+    ++m_revision;
     m_boxes[box][key] = value;
 }
 
 qint64 MemoryBoxStore::add(const QString& box, const Json& value) {
+    ++m_revision;
     qint64 next = 0;
     for (const auto& [key, _] : m_boxes[box])
         if (const auto* i = std::get_if<qint64>(&key))
@@ -22,10 +24,12 @@ qint64 MemoryBoxStore::add(const QString& box, const Json& value) {
 }
 
 void MemoryBoxStore::remove(const QString& box, const BoxKey& key) {
+    ++m_revision;
     m_boxes[box].erase(key);
 }
 
 void MemoryBoxStore::clear(const QString& box) {
+    ++m_revision;
     m_boxes[box].clear();
 }
 
@@ -41,6 +45,7 @@ bool MemoryBoxStore::contains(const QString& box, const BoxKey& key) {
 }
 
 void MemoryBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
+    ++m_revision;
     auto& b = m_boxes[box];
     b.clear();
     for (const auto& [key, value] : entries)
@@ -66,6 +71,7 @@ QList<BoxEntry> MemoryBoxStore::entriesWithText(const QString& box, const QStrin
 
 void MemoryBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                                   const QList<Json>& added) {
+    ++m_revision;
     for (const BoxKey& key : removed)
         m_boxes[box].erase(key);
     for (const Json& value : added)
@@ -76,4 +82,8 @@ Json MemoryBoxStore::update(const QString& box, const BoxKey& key, const Change&
     Json stored = change(get(box, key));
     put(box, key, stored);
     return stored;
+}
+
+quint64 MemoryBoxStore::revision() {
+    return m_revision;
 }

@@ -21,7 +21,9 @@ public:
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
+    quint64 revision() override;
 
 private:
     QMap<QString, std::map<BoxKey, Json>> m_boxes;
+    quint64 m_revision = 0;
 };

@@ -68,6 +68,10 @@ std::optional<ProjectContext> ProjectContextService::getByHash(const QString& ha
 }
 
 QList<ProjectContext> ProjectContextService::all() const {
+    return m_all.get(m_box, [this] { return readAll(); });
+}
+
+QList<ProjectContext> ProjectContextService::readAll() const {
     QList<ProjectContext> records;
     QHash<QString, qsizetype> indexByPath;
     for (const Json& value : m_box.values()) {

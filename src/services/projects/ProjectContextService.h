@@ -3,6 +3,7 @@
 #include "core/LocalDateTime.h"
 #include "models/LoadedProject.h"
 #include "models/ProjectContext.h"
+#include "platform/BoxCache.h"
 #include "platform/BoxStore.h"
 
 #include <QCoroTask>
@@ -34,6 +35,7 @@ public:
 
 private:
     std::optional<ProjectContext> read(const Json& value) const;
+    QList<ProjectContext> readAll() const;
     std::optional<ProjectContext> find(const QString& projectPath) const;
     ProjectContext observed(const std::optional<ProjectContext>& existing, const FileTexts& files,
                             const QString& projectPath) const;
@@ -47,4 +49,6 @@ private:
 
     Box m_box;
     const Clock& m_clock;
+    // Decoded once per revision of the store.
+    BoxCache<QList<ProjectContext>> m_all;
 };

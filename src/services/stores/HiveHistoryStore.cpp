@@ -1,12 +1,14 @@
 #include "services/stores/HiveHistoryStore.h"
 
 QList<PromptHistoryEntry> HiveHistoryStore::all() const {
-    QList<PromptHistoryEntry> out;
-    const LocalDateTime now = LocalDateTime::now();
-    for (const Json& value : m_box.values())
-        if (value.is_object())
-            out.append(PromptHistoryEntry::fromMap(value, now));
-    return out;
+    return m_decoded.get(m_box, [this] {
+        QList<PromptHistoryEntry> out;
+        const LocalDateTime now = LocalDateTime::now();
+        for (const Json& value : m_box.values())
+            if (value.is_object())
+                out.append(PromptHistoryEntry::fromMap(value, now));
+        return out;
+    });
 }
 
 void HiveHistoryStore::put(const QList<PromptHistoryEntry>& entries) const {

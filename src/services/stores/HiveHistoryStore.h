@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/PromptHistoryEntry.h"
+#include "platform/BoxCache.h"
 #include "platform/BoxStore.h"
 
 #include <QList>
@@ -11,7 +12,8 @@ public:
     explicit HiveHistoryStore(Box box)
         : m_box(std::move(box)) {}
 
-    // Every map value of the box in box order; other values are skipped.
+    // Every map value of the box in box order; other values are skipped. Decoded once per
+    // revision of the store: the screens ask for it on every change of state.
     QList<PromptHistoryEntry> all() const;
     // Replaces the whole box with the list, in one transaction.
     void put(const QList<PromptHistoryEntry>& entries) const;
@@ -26,4 +28,5 @@ public:
 
 private:
     Box m_box;
+    BoxCache<QList<PromptHistoryEntry>> m_decoded;
 };
