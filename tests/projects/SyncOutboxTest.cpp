@@ -97,8 +97,9 @@ TEST(BackendSync, Messages) {
     const auto pending = LocalBackendSyncService::status({2, 0, 0, {}});
     EXPECT_EQ(pending.mode, BackendSyncMode::cloudReady);
     EXPECT_EQ(pending.message, "2 safe metadata sync events are queued locally.");
-    EXPECT_EQ(BackendSyncState{}.displayText(),
-              "Code, prompts, and history stay on this computer. Cloud adapters are not connected.");
+    EXPECT_EQ(
+        BackendSyncState{}.displayText(),
+        "Code, prompts, and history stay on this computer. Cloud adapters are not connected.");
 }
 
 TEST(SyncOutboxEventMap, FallbacksForUnknownNames) {
