@@ -57,7 +57,8 @@ public:
 
 class HotkeyRegistrationTest : public testing::Test {
 protected:
-    std::optional<QString> registerAll() {
+    std::optional<QString> registerAll() { return registerForReport().analysisProblem; }
+    hotkeyRegistration::Report registerForReport() {
         return await(hotkeyRegistration::registerAll(hotkeys, settings, bindings, overlay));
     }
     std::optional<Json> prefill() { return handoff.get(OverlayWindowManager::kPrefillKey); }
@@ -102,7 +103,13 @@ TEST_F(HotkeyRegistrationTest, TemplateBindingsRegisterInOrderAndSkipWhatCannotB
     await(bindings.bind(QStringLiteral("no-such-template"), QStringLiteral("⌘⇧N")));
     await(bindings.bind(QStringLiteral("security"), QStringLiteral("⌘⇧S"))); // refused
     hotkeys.refused = {QLatin1Char('S')};
-    EXPECT_EQ(registerAll(), std::nullopt);
+    const hotkeyRegistration::Report report = registerForReport();
+    EXPECT_EQ(report.analysisProblem, std::nullopt);
+    // The two that do not work say why, by template id; the others are absent.
+    EXPECT_EQ(report.inactiveTemplates.keys(), (QStringList{"copy", "security"}));
+    EXPECT_EQ(report.inactiveTemplates.value("security"), "another client holds the key");
+    EXPECT_EQ(report.inactiveTemplates.value("copy"),
+              "Only a letter or a digit, with modifiers, can be a global hotkey.");
 
     QList<QChar> keys;
     for (const auto& r : hotkeys.registered)
@@ -127,9 +134,12 @@ TEST_F(HotkeyRegistrationTest, ARefusedOrUnavailableAnalysisHotkeyIsReported) {
         << refused->toStdString();
 
     hotkeys.available = false;
-    const auto unavailable = registerAll();
-    ASSERT_TRUE(unavailable);
-    EXPECT_TRUE(unavailable->contains(QStringLiteral("Vellaro --toggle")));
+    await(bindings.bind(QStringLiteral("visual"), QStringLiteral("⌘⇧V")));
+    const hotkeyRegistration::Report report = registerForReport();
+    ASSERT_TRUE(report.analysisProblem);
+    EXPECT_TRUE(report.analysisProblem->contains(QStringLiteral("Vellaro --toggle")));
+    EXPECT_EQ(report.inactiveTemplates.value("visual"),
+              "Global hotkeys are not available on this desktop.");
     EXPECT_TRUE(hotkeys.registered.isEmpty());
 }
 
