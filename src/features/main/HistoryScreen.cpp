@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -105,7 +106,10 @@ HistoryScreen::HistoryScreen(QList<PromptHistoryEntry> entries, FavoritesService
     m_search->setPlaceholderText(QStringLiteral("Search analyses..."));
     m_search->setAccessibleName(QStringLiteral("Search analyses"));
     searchRow->addWidget(m_search, 1);
-    connect(m_search, &QLineEdit::textChanged, this, [this] { rebuildList(false); });
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        rebuildList(false);
+        m_list->scrollArea()->verticalScrollBar()->setValue(0); // a new search starts at the top
+    });
     column->addWidget(searchBox);
     column->addSpacing(14);
 
