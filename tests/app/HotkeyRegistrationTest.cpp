@@ -7,6 +7,7 @@
 #include "services/stores/TemplateBindingsService.h"
 
 #include "MemoryBoxStore.h"
+#include "OneWindowService.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,20 +42,6 @@ public:
     int unregisterCalls = 0;
 };
 
-// The overlay's window as a flag.
-class OneWindow : public MultiWindowService {
-public:
-    QString currentArguments() const override { return QString(); }
-    WindowHandle currentWindow() const override { return 1; }
-    QCoro::Task<WindowHandle> createWindow(QString) override { co_return 2; }
-    void show(WindowHandle) override { shown = true; }
-    void hide(WindowHandle) override { shown = false; }
-    bool isVisible(WindowHandle) const override { return shown; }
-    ChannelRouter& channels() override { return router; }
-    ChannelRouter router;
-    bool shown = false;
-};
-
 class HotkeyRegistrationTest : public testing::Test {
 protected:
     std::optional<QString> registerAll() { return registerForReport().analysisProblem; }
@@ -67,7 +54,7 @@ protected:
     Box handoff = store.box(QStringLiteral("overlay_handoff"));
     SettingsService settings{store.box(QStringLiteral("app_settings"))};
     TemplateBindingsService bindings{store.box(QStringLiteral("template_bindings"))};
-    OneWindow windows;
+    OneWindowService windows;
     OverlayWindowManager overlay{windows, handoff, [] { return std::nullopt; },
                                  [] { return QString(); }};
     FakeHotkeys hotkeys;
