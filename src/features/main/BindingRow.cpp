@@ -26,7 +26,7 @@ BindingRow::BindingRow(const QString& combo, const QuickTemplate& shown,
         new IconView(templateIcon(shown), isActive() ? pal.secondaryText : pal.muted, 16));
     auto* title = new PaintedText(m_title, t.ui(13, {.color = pal.primaryText}));
     title->setFixedWidth(title->sizeHint().width());
-    row->addWidget(title);
+    row->addWidget(title, 0, Qt::AlignVCenter);
     if (isActive()) {
         row->addStretch(1);
     } else {
@@ -34,7 +34,7 @@ BindingRow::BindingRow(const QString& combo, const QuickTemplate& shown,
         row->addWidget(new IconView(OverlayIcon::warning, pal.danger, 14));
         m_status = new PaintedText(statusText(), t.ui(12, {.color = pal.danger}));
         m_status->setToolTip(statusText());
-        row->addWidget(m_status, 1);
+        row->addWidget(m_status, 1, Qt::AlignVCenter);
     }
     const TextStyle action = t.ui(12, {.color = pal.muted});
     m_edit = new TextLinkButton(QStringLiteral("Edit"), std::move(edit));

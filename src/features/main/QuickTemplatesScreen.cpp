@@ -95,7 +95,6 @@ QuickTemplatesScreen::QuickTemplatesScreen(TemplateBindingsService& bindings,
     column->addWidget(chips);
 
     m_captureSlot = new QVBoxLayout;
-    m_captureSlot->setContentsMargins(0, 16, 0, 0);
     column->addLayout(m_captureSlot);
     column->addSpacing(28);
 
@@ -157,6 +156,7 @@ void QuickTemplatesScreen::rebuild() {
 
     drop(m_capture);
     m_capture = nullptr;
+    m_captureSlot->setContentsMargins(0, 0, 0, 0);
     if (m_binding) {
         m_capture = new HotkeyCapture(
             [this](const QString& combo) {
@@ -164,6 +164,7 @@ void QuickTemplatesScreen::rebuild() {
             },
             QStringLiteral("Press a key combination to bind to '") + m_binding->title +
                 QStringLiteral("'"));
+        m_captureSlot->setContentsMargins(0, 16, 0, 0);
         m_captureSlot->addWidget(m_capture);
         m_capture->show();
     }
