@@ -6,6 +6,7 @@
 #include "controls/KeycapBadge.h"
 #include "controls/SelectChip.h"
 #include "core/Async.h"
+#include "core/Log.h"
 #include "features/main/BindingRow.h"
 #include "features/main/TemplateIcon.h"
 #include "overlay/PaintedText.h"
@@ -106,6 +107,7 @@ QuickTemplatesScreen::QuickTemplatesScreen(TemplateBindingsService& bindings,
     column->addStretch(1);
 
     rebuild();
+    VLOG("templates") << "shown with " << m_rows.size() << " bindings";
 }
 
 void QuickTemplatesScreen::setInactiveBindings(QMap<QString, QString> reasons) {
@@ -124,6 +126,7 @@ void QuickTemplatesScreen::startBinding(const QuickTemplate& quickTemplate) {
         return;
     m_binding = quickTemplate;
     rebuild();
+    VLOG("templates") << "waiting for a combination for " << quickTemplate.id;
 }
 
 QCoro::Task<> QuickTemplatesScreen::bindCaptured(QString combo) {
@@ -132,6 +135,7 @@ QCoro::Task<> QuickTemplatesScreen::bindCaptured(QString combo) {
     QPointer<QuickTemplatesScreen> self(this);
     const QString id = m_binding->id;
     co_await m_bindings.bind(id, combo);
+    VLOG("templates") << id << " bound to " << combo;
     if (!self)
         co_return;
     m_binding.reset();
