@@ -139,6 +139,8 @@ QCoro::Task<> QuickTemplatesScreen::bindCaptured(QString combo) {
     if (!self)
         co_return;
     m_binding.reset();
+    // Whether the new combination works is known once the hotkeys are registered again.
+    m_inactive.remove(id);
     rebuild();
     if (m_bindingsChanged)
         m_bindingsChanged();
