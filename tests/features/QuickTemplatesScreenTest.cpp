@@ -75,7 +75,7 @@ TEST_F(QuickTemplatesScreenTest, BindingAComboReplacesTheEmptyCardWithARow) {
     EXPECT_EQ(changes, 1) << "the hotkeys are registered again at once";
     EXPECT_FALSE(screen->showsEmptyCard());
     ASSERT_EQ(screen->rows().size(), 1);
-    EXPECT_EQ(screen->rows()[0]->keycaps(), (QStringList{"⇧", "⌘", "1"}));
+    EXPECT_EQ(screen->rows()[0]->keycaps(), (QStringList{"Shift", "Super", "1"}));
     EXPECT_EQ(screen->rows()[0]->title(), "Security check");
     EXPECT_TRUE(screen->rows()[0]->isActive());
     EXPECT_EQ(bindings().all(), (QList<TemplateBindingsService::Binding>{{"security", "⇧⌘1"}}));
@@ -85,7 +85,7 @@ TEST_F(QuickTemplatesScreenTest, BindingAgainOrThroughEditReplacesTheCombination
     bind("Security check", Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_1);
     bind("Security check", Qt::ControlModifier | Qt::AltModifier, Qt::Key_S);
     ASSERT_EQ(screen->rows().size(), 1);
-    EXPECT_EQ(screen->rows()[0]->keycaps(), (QStringList{"⌃", "⌥", "S"}));
+    EXPECT_EQ(screen->rows()[0]->keycaps(), (QStringList{"Ctrl", "Alt", "S"}));
 
     bind("Polish visual", Qt::ControlModifier, Qt::Key_P);
     ASSERT_EQ(screen->rows().size(), 2);

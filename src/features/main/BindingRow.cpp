@@ -1,5 +1,6 @@
 #include "features/main/BindingRow.h"
 
+#include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
 #include "controls/TextLinkButton.h"
 #include "features/main/TemplateIcon.h"
@@ -19,7 +20,8 @@ BindingRow::BindingRow(const QString& combo, const QuickTemplate& shown,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
-    m_keycaps = new KeycapBadge(combo, KeycapSize::small);
+    m_keycaps = new KeycapBadge(QString(), KeycapSize::small);
+    m_keycaps->setKeys(hotkeyCombo::keyCaps(combo)); // as this desktop names the keys
     row->addWidget(m_keycaps);
     row->addSpacing(4);
     row->addWidget(

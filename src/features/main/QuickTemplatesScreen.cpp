@@ -1,5 +1,6 @@
 #include "features/main/QuickTemplatesScreen.h"
 
+#include "app/HotkeyCombo.h"
 #include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/HotkeyCapture.h"
@@ -211,7 +212,9 @@ QWidget* QuickTemplatesScreen::buildEmptyCard() {
     const TextStyle body = t.ui(13, {.color = t.palette.secondaryText});
     auto* line = new ChipFlow(0, 600);
     line->add(fitted(QStringLiteral("Pick a template above, or bind "), body));
-    line->add(new KeycapBadge(QStringLiteral("⌘⇧1"), KeycapSize::small));
+    auto* example = new KeycapBadge(QString(), KeycapSize::small);
+    example->setKeys(hotkeyCombo::keyCaps(QStringLiteral("⌘⇧1")));
+    line->add(example);
     line->add(fitted(QStringLiteral(" → 'Security check'. Then press it anywhere to run that "
                                     "check instantly."),
                      body));
