@@ -232,7 +232,7 @@ void HistoryScreen::setFilter(HistoryFilter filter) {
     rebuildList(true);
 }
 
-void HistoryScreen::toggleFavorite(const PromptHistoryEntry& entry) {
+void HistoryScreen::toggleFavorite(PromptHistoryEntry entry) {
     m_favorites.toggle(entry);
     refreshFavorites();
     refreshCounts();

@@ -41,7 +41,7 @@ public:
     HistoryFilter filter() const { return m_filter; }
     QString searchText() const;
     // Stars or un-stars the entry, then shows the new counts and list.
-    void toggleFavorite(const PromptHistoryEntry& entry);
+    void toggleFavorite(PromptHistoryEntry entry);
 
     QLineEdit* searchField() const { return m_search; }
     SelectChip* chip(HistoryFilter filter) const;
