@@ -1,9 +1,13 @@
 // What the main window costs with a real history: the home section's rebuild on a state change,
-// and the shell's first painted frame, over 20 linked projects and 500 saved analyses in a real
-// store on disk. Runs offscreen: QT_QPA_PLATFORM=offscreen build/bench/main/bench_main
+// the history list's rebuild on each keystroke in its search field, and the shell's first
+// painted frame, over 20 linked projects and 500 saved analyses in a real store on disk. Runs
+// offscreen: QT_QPA_PLATFORM=offscreen build/bench/main/bench_main
 
+#include "controls/LazyRowList.h"
 #include "features/main/AppShell.h"
+#include "features/main/HistoryScreen.h"
 #include "features/main/HomeDashboard.h"
+#include "services/stores/FavoritesService.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
@@ -11,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +90,60 @@ void BM_HomeRebuildAndPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HomeRebuildAndPaint)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the history's search field: the list filters the 500 analyses again and
+// hands the cards in view their entries. Keystrokes alternate between typing a character and
+// deleting it, so every one changes the result. Argument: the filter (0 all, 3 favorites,
+// with every tenth analysis starred).
+void BM_HistorySearchKeystroke(benchmark::State& state) {
+    ShellFixture& f = busyStore();
+    const QList<PromptHistoryEntry> history = f.state().allHistory();
+    FavoritesService& favorites = f.state().services().favorites;
+    for (int i = 0; i < history.size(); i += 10)
+        if (!favorites.isFavorite(history[i]))
+            favorites.toggle(history[i]);
+    HistoryScreen screen(history, favorites, {}, f.clock);
+    screen.resize(kWindow - QSize(64, 58));
+    screen.show();
+    screen.setFilter(HistoryFilter(state.range(0)));
+    QLineEdit* search = screen.searchField();
+    search->setText(QStringLiteral("request number 1"));
+    settle();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            search->backspace();
+        else
+            search->insert(QStringLiteral("2"));
+        typed = !typed;
+        benchmark::DoNotOptimize(screen.visibleCards());
+    }
+    state.counters["shown"] = double(screen.shownEntries().size());
+    state.counters["cards built"] = double(screen.list()->builtRowCount());
+}
+BENCHMARK(BM_HistorySearchKeystroke)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The same keystroke with the list painted afterwards, as the user sees it.
+void BM_HistorySearchKeystrokeAndPaint(benchmark::State& state) {
+    ShellFixture& f = busyStore();
+    HistoryScreen screen(f.state().allHistory(), f.state().services().favorites, {}, f.clock);
+    screen.resize(kWindow - QSize(64, 58));
+    screen.show();
+    QLineEdit* search = screen.searchField();
+    search->setText(QStringLiteral("request number 1"));
+    QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            search->backspace();
+        else
+            search->insert(QStringLiteral("2"));
+        typed = !typed;
+        screen.render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_HistorySearchKeystrokeAndPaint)->Unit(benchmark::kMillisecond);
 
 // The shell built from nothing and painted once, home section showing.
 void BM_ShellFirstPaint(benchmark::State& state) {

@@ -343,6 +343,15 @@ void AppState::setHotkeyProblem(std::optional<QString> problem) {
     notify();
 }
 
+void AppState::setHotkeyProblems(std::optional<QString> analysis,
+                                 QMap<QString, QString> templates) {
+    if (analysis == m_hotkeyProblem && templates == m_templateHotkeyProblems)
+        return;
+    m_hotkeyProblem = std::move(analysis);
+    m_templateHotkeyProblems = std::move(templates);
+    notify();
+}
+
 void AppState::noteExternalAnalysis(PromptHistoryEntry entry) {
     m_externalHistory.append(std::move(entry));
     notify();

@@ -24,6 +24,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -209,9 +210,14 @@ public:
     const QStringList& progressSteps() const { return m_progressSteps; }
     int progressStep() const { return m_progressStep; }
 
-    // ---- Hotkeys (main window): why the analysis hotkey is not active, when it is not.
+    // ---- Hotkeys (main window): why the analysis hotkey is not active, when it is not, and
+    // why bound templates' hotkeys are not, by template id.
     const std::optional<QString>& hotkeyProblem() const { return m_hotkeyProblem; }
+    const QMap<QString, QString>& templateHotkeyProblems() const {
+        return m_templateHotkeyProblems;
+    }
     void setHotkeyProblem(std::optional<QString> problem);
+    void setHotkeyProblems(std::optional<QString> analysis, QMap<QString, QString> templates);
 
     // Callbacks to the other window (overlay only) and sign-out (main window only).
     std::function<QCoro::Task<>(QString key)> onProjectSelected;
@@ -298,6 +304,7 @@ private:
     std::shared_ptr<const ProjectIndex> m_deepIndex;
     bool m_deepIndexPreparing = false;
     std::optional<QString> m_hotkeyProblem;
+    QMap<QString, QString> m_templateHotkeyProblems;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;
     int m_progressStep = 0;

@@ -37,50 +37,62 @@ QString unavailableProblem() {
                           "\"Vellaro --toggle\" to a key in your desktop's keyboard settings.");
 }
 
+// Said on the row of a binding that cannot become a global hotkey.
+QString unparsableBinding() {
+    return QStringLiteral("Only a letter or a digit, with modifiers, can be a global hotkey.");
+}
+
 QString refusedProblem(const QString& combo, const QString& reason) {
     return QStringLiteral("The analysis hotkey %1 could not be registered: %2").arg(combo, reason);
 }
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> registerAll(GlobalHotkeys& hotkeys,
-                                                const SettingsService& settings,
-                                                const TemplateBindingsService& bindings,
-                                                OverlayWindowManager& overlay) {
+QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& settings,
+                                const TemplateBindingsService& bindings,
+                                OverlayWindowManager& overlay) {
     co_await hotkeys.unregisterAll();
+    Report report;
     if (!hotkeys.isAvailable()) {
         VLOG("hotkey") << "global hotkeys unavailable; use \"Vellaro --toggle\" from a desktop "
                           "shortcut";
-        co_return unavailableProblem();
+        report.analysisProblem = unavailableProblem();
+        for (const auto& binding : bindings.all())
+            report.inactiveTemplates.insert(
+                binding.first, QStringLiteral("Global hotkeys are not available on this desktop."));
+        co_return report;
     }
 
     const AnalysisHotkey analysis = analysisHotkeyFor(settings.hotkeyCombo());
     const Result<bool> registered =
         co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
-    std::optional<QString> problem;
     if (registered)
         VLOG("hotkey") << "analysis hotkey " << analysis.shown << " registered";
     if (!registered) {
         VLOG("hotkey") << "analysis hotkey " << analysis.shown
                        << " refused: " << registered.error();
-        problem = refusedProblem(analysis.shown, registered.error());
+        report.analysisProblem = refusedProblem(analysis.shown, registered.error());
     }
 
     int templates = 0;
     for (const auto& [templateId, templateCombo] : bindings.all()) {
         const std::optional<HotkeyDescription> hotkey = hotkeyCombo::parse(templateCombo);
-        if (!hotkey)
+        if (!hotkey) {
+            report.inactiveTemplates.insert(templateId, unparsableBinding());
             continue;
+        }
         const QuickTemplate& chosen = quickTemplates::byId(templateId);
         const Result<bool> taken =
             co_await hotkeys.registerHotkey(*hotkey, overlay.toggleAction(chosen.prompt));
         if (taken)
             ++templates;
-        else
+        else {
             VLOG("hotkey") << "template hotkey " << templateCombo << " refused: " << taken.error();
+            report.inactiveTemplates.insert(templateId, taken.error());
+        }
     }
     VLOG("hotkey") << templates << " template hotkeys registered";
-    co_return problem;
+    co_return report;
 }
 
 } // namespace hotkeyRegistration

@@ -35,8 +35,9 @@ bool ClickableControl::isActive() const {
 }
 
 void ClickableControl::activate() {
-    if (m_action)
-        m_action();
+    // Run a copy: the action may hand this control a new one (a list row shown again).
+    if (const Action action = m_action)
+        action();
 }
 
 void ClickableControl::refreshCursor() {

@@ -9,6 +9,7 @@ namespace {
 constexpr int kPadX = 14;
 constexpr int kPadY = 9;
 constexpr qreal kIconGap = 6;
+constexpr qreal kPaintedIcon = 16;
 
 TextStyle chipStyle(bool selected) {
     const AppTheme& t = AppTheme::dark();
@@ -35,11 +36,28 @@ void SelectChip::setSelected(bool selected) {
     m_selection->animateTo(selected ? 1 : 0);
 }
 
+void SelectChip::setLabel(const QString& label) {
+    if (label == m_label)
+        return;
+    m_label = label;
+    setAccessibleName(m_label);
+    updateGeometry();
+    update();
+}
+
+void SelectChip::setIconPainter(IconPainter painter) {
+    m_iconPainter = std::move(painter);
+    updateGeometry();
+    update();
+}
+
 QSize SelectChip::sizeHint() const {
     // Measured in the selected weight so a chip keeps its width when its state changes.
     const TextStyle style = chipStyle(true);
     qreal width = controlPaint::textWidth(style, m_label);
-    if (!m_icon.isEmpty())
+    if (m_iconPainter)
+        width += kPaintedIcon + kIconGap;
+    else if (!m_icon.isEmpty())
         width += controlPaint::textWidth(style, m_icon) + kIconGap;
     return QSize(qCeil(width) + 2 * kPadX, qCeil(controlPaint::lineHeight(style)) + 2 * kPadY);
 }
@@ -59,11 +77,16 @@ void SelectChip::paintEvent(QPaintEvent*) {
 
     TextStyle style = chipStyle(s >= 0.5);
     style.color = Palette::mix(pal.secondaryText, pal.ink, s);
-    const qreal iconWidth =
-        m_icon.isEmpty() ? 0 : controlPaint::textWidth(style, m_icon) + kIconGap;
+    const qreal iconWidth = m_iconPainter      ? kPaintedIcon + kIconGap
+                            : m_icon.isEmpty() ? 0
+                                               : controlPaint::textWidth(style, m_icon) + kIconGap;
     const qreal total = iconWidth + controlPaint::textWidth(style, m_label);
     qreal x = qMax<qreal>(kPadX, (width() - total) / 2);
-    if (!m_icon.isEmpty()) {
+    if (m_iconPainter) {
+        m_iconPainter(p, QRectF(x, (height() - kPaintedIcon) / 2, kPaintedIcon, kPaintedIcon),
+                      style.color);
+        x += iconWidth;
+    } else if (!m_icon.isEmpty()) {
         controlPaint::drawText(p, QRectF(x, 0, iconWidth, height()),
                                Qt::AlignLeft | Qt::AlignVCenter, m_icon, style);
         x += iconWidth;

@@ -320,6 +320,74 @@ Shape shapeOf(OverlayIcon icon) {
         p.addPath(polyline({{14, 5}, {19, 5}, {19, 10}}));
         p.addPath(polyline({{19, 5}, {11.5, 12.5}}));
         break;
+    case OverlayIcon::star:
+    case OverlayIcon::starFilled:
+        for (int i = 0; i < 10; ++i) {
+            const qreal angle = -M_PI / 2 + i * M_PI / 5;
+            const qreal r = i % 2 == 0 ? 9 : 3.9;
+            const QPointF point(12 + r * std::cos(angle), 12.6 + r * std::sin(angle));
+            if (i == 0)
+                p.moveTo(point);
+            else
+                p.lineTo(point);
+        }
+        p.closeSubpath();
+        if (icon == OverlayIcon::starFilled)
+            s.fill = p;
+        break;
+    case OverlayIcon::chatBubble:
+        p.moveTo(6, 4.5);
+        p.lineTo(18, 4.5);
+        p.quadTo(20, 4.5, 20, 6.5);
+        p.lineTo(20, 14.5);
+        p.quadTo(20, 16.5, 18, 16.5);
+        p.lineTo(9, 16.5);
+        p.lineTo(5, 20);
+        p.lineTo(5, 16.3);
+        p.quadTo(4, 16, 4, 14.5);
+        p.lineTo(4, 6.5);
+        p.quadTo(4, 4.5, 6, 4.5);
+        p.closeSubpath();
+        break;
+    case OverlayIcon::calendar:
+        p = roundedRect(4, 5.5, 16, 14.5, 2);
+        p.addPath(polyline({{4, 10}, {20, 10}}));
+        p.addPath(polyline({{8.5, 3.5}, {8.5, 7}}));
+        p.addPath(polyline({{15.5, 3.5}, {15.5, 7}}));
+        break;
+    case OverlayIcon::globe:
+        p = circle(12, 12, 9);
+        p.addEllipse(QPointF(12, 12), 4, 9);
+        p.addPath(polyline({{3, 12}, {21, 12}}));
+        break;
+    case OverlayIcon::editNote:
+        p = polyline({{4, 7}, {15, 7}});
+        p.addPath(polyline({{4, 11.5}, {12, 11.5}}));
+        p.addPath(polyline({{4, 16}, {9, 16}}));
+        p.addPath(
+            polyline({{12.5, 19.5}, {12.5, 17}, {18.5, 11}, {21, 13.5}, {15, 19.5}, {12.5, 19.5}}));
+        break;
+    case OverlayIcon::accessibility:
+        p = polyline({{5, 8.5}, {12, 10}, {19, 8.5}});
+        p.addPath(polyline({{12, 10}, {12, 14}}));
+        p.addPath(polyline({{8.5, 20.5}, {12, 14}, {15.5, 20.5}}));
+        s.fill = circle(12, 5, 1.8);
+        break;
+    case OverlayIcon::palette:
+        p.moveTo(12, 3);
+        p.cubicTo(6.5, 3, 3, 7, 3, 12);
+        p.cubicTo(3, 17, 7, 21, 12, 21);
+        p.cubicTo(14, 21, 14, 19, 13, 18);
+        p.cubicTo(12, 16.5, 13, 15, 14.5, 15);
+        p.lineTo(17, 15);
+        p.cubicTo(19.5, 15, 21, 13.5, 21, 11);
+        p.cubicTo(21, 6.5, 17, 3, 12, 3);
+        p.closeSubpath();
+        s.fill = circle(7.5, 11, 1.3);
+        s.fill.addPath(circle(10, 7, 1.3));
+        s.fill.addPath(circle(14.5, 7, 1.3));
+        s.fill.addPath(circle(17, 10.5, 1.3));
+        break;
     }
     return s;
 }

@@ -48,6 +48,14 @@ enum class OverlayIcon {
     cloudSync,
     help,
     openInNew,
+    star,
+    starFilled,
+    chatBubble,
+    calendar,
+    globe,
+    editNote,
+    accessibility,
+    palette,
 };
 
 namespace overlayIcon {

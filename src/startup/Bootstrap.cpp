@@ -110,9 +110,10 @@ QCoro::Task<> registerHotkeys(Engine& engine, OverlayWindowManager& overlay) {
     if (!hotkeys)
         co_return;
     AppServices& services = *engine.services();
-    const std::optional<QString> problem = co_await hotkeyRegistration::registerAll(
+    hotkeyRegistration::Report report = co_await hotkeyRegistration::registerAll(
         *hotkeys, services.settings(), services.templateBindings(), overlay);
-    services.state().setHotkeyProblem(problem);
+    services.state().setHotkeyProblems(std::move(report.analysisProblem),
+                                       std::move(report.inactiveTemplates));
 }
 
 MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& overlay) {

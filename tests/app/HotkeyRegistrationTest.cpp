@@ -7,6 +7,7 @@
 #include "services/stores/TemplateBindingsService.h"
 
 #include "MemoryBoxStore.h"
+#include "OneWindowService.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,23 +42,10 @@ public:
     int unregisterCalls = 0;
 };
 
-// The overlay's window as a flag.
-class OneWindow : public MultiWindowService {
-public:
-    QString currentArguments() const override { return QString(); }
-    WindowHandle currentWindow() const override { return 1; }
-    QCoro::Task<WindowHandle> createWindow(QString) override { co_return 2; }
-    void show(WindowHandle) override { shown = true; }
-    void hide(WindowHandle) override { shown = false; }
-    bool isVisible(WindowHandle) const override { return shown; }
-    ChannelRouter& channels() override { return router; }
-    ChannelRouter router;
-    bool shown = false;
-};
-
 class HotkeyRegistrationTest : public testing::Test {
 protected:
-    std::optional<QString> registerAll() {
+    std::optional<QString> registerAll() { return registerForReport().analysisProblem; }
+    hotkeyRegistration::Report registerForReport() {
         return await(hotkeyRegistration::registerAll(hotkeys, settings, bindings, overlay));
     }
     std::optional<Json> prefill() { return handoff.get(OverlayWindowManager::kPrefillKey); }
@@ -66,7 +54,7 @@ protected:
     Box handoff = store.box(QStringLiteral("overlay_handoff"));
     SettingsService settings{store.box(QStringLiteral("app_settings"))};
     TemplateBindingsService bindings{store.box(QStringLiteral("template_bindings"))};
-    OneWindow windows;
+    OneWindowService windows;
     OverlayWindowManager overlay{windows, handoff, [] { return std::nullopt; },
                                  [] { return QString(); }};
     FakeHotkeys hotkeys;
@@ -102,7 +90,13 @@ TEST_F(HotkeyRegistrationTest, TemplateBindingsRegisterInOrderAndSkipWhatCannotB
     await(bindings.bind(QStringLiteral("no-such-template"), QStringLiteral("⌘⇧N")));
     await(bindings.bind(QStringLiteral("security"), QStringLiteral("⌘⇧S"))); // refused
     hotkeys.refused = {QLatin1Char('S')};
-    EXPECT_EQ(registerAll(), std::nullopt);
+    const hotkeyRegistration::Report report = registerForReport();
+    EXPECT_EQ(report.analysisProblem, std::nullopt);
+    // The two that do not work say why, by template id; the others are absent.
+    EXPECT_EQ(report.inactiveTemplates.keys(), (QStringList{"copy", "security"}));
+    EXPECT_EQ(report.inactiveTemplates.value("security"), "another client holds the key");
+    EXPECT_EQ(report.inactiveTemplates.value("copy"),
+              "Only a letter or a digit, with modifiers, can be a global hotkey.");
 
     QList<QChar> keys;
     for (const auto& r : hotkeys.registered)
@@ -127,9 +121,12 @@ TEST_F(HotkeyRegistrationTest, ARefusedOrUnavailableAnalysisHotkeyIsReported) {
         << refused->toStdString();
 
     hotkeys.available = false;
-    const auto unavailable = registerAll();
-    ASSERT_TRUE(unavailable);
-    EXPECT_TRUE(unavailable->contains(QStringLiteral("Vellaro --toggle")));
+    await(bindings.bind(QStringLiteral("visual"), QStringLiteral("⌘⇧V")));
+    const hotkeyRegistration::Report report = registerForReport();
+    ASSERT_TRUE(report.analysisProblem);
+    EXPECT_TRUE(report.analysisProblem->contains(QStringLiteral("Vellaro --toggle")));
+    EXPECT_EQ(report.inactiveTemplates.value("visual"),
+              "Global hotkeys are not available on this desktop.");
     EXPECT_TRUE(hotkeys.registered.isEmpty());
 }
 

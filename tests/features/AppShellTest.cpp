@@ -1,5 +1,6 @@
 #include "features/main/AppShell.h"
 #include "controls/TextLinkButton.h"
+#include "features/main/HistoryScreen.h"
 #include "features/main/HomeDashboard.h"
 #include "features/main/ModalBarrier.h"
 #include "features/main/NotificationCard.h"
@@ -7,9 +8,9 @@
 #include "features/main/NotificationsPanel.h"
 #include "features/main/OpenedEntryModal.h"
 #include "features/main/ProfileAvatar.h"
+#include "features/main/QuickTemplatesScreen.h"
 #include "features/main/RecentCard.h"
 #include "features/main/RecentRow.h"
-#include "features/main/SectionPlaceholder.h"
 #include "features/main/Sidebar.h"
 #include "features/main/SidebarItem.h"
 #include "features/main/TopBar.h"
@@ -59,25 +60,29 @@ TEST_F(AppShellTest, SectionsSlideTowardsTheirPlaceInTheSidebar) {
     struct Step {
         ShellSection to;
         int direction;
-        const char* title; // nullptr: the home dashboard
     };
     const Step steps[] = {
-        {ShellSection::templates, 1, "Quick Templates"},
-        {ShellSection::home, -1, nullptr},
-        {ShellSection::history, 1, "History"},
-        {ShellSection::home, -1, nullptr},
+        {ShellSection::templates, 1},
+        {ShellSection::home, -1},
+        {ShellSection::history, 1},
+        {ShellSection::home, -1},
     };
     for (const Step& s : steps) {
         QTest::mouseClick(shell->sidebar()->sectionItem(s.to), Qt::LeftButton);
         EXPECT_EQ(shell->lastDirection(), s.direction) << int(s.to);
         EXPECT_EQ(shell->bodySection(), s.to);
         EXPECT_TRUE(shell->sidebar()->sectionItem(s.to)->isCurrent());
-        if (s.title) {
-            auto* placeholder = qobject_cast<SectionPlaceholder*>(shell->sectionBody());
-            ASSERT_NE(placeholder, nullptr);
-            EXPECT_EQ(placeholder->title(), s.title);
-        } else {
+        QWidget* body = shell->sectionBody();
+        switch (s.to) {
+        case ShellSection::home:
             EXPECT_NE(home(), nullptr);
+            break;
+        case ShellSection::history:
+            EXPECT_NE(qobject_cast<HistoryScreen*>(body), nullptr);
+            break;
+        case ShellSection::templates:
+            EXPECT_NE(qobject_cast<QuickTemplatesScreen*>(body), nullptr);
+            break;
         }
     }
     // Choosing the section already shown keeps its body.

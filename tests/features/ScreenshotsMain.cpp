@@ -24,6 +24,7 @@
 #include "LinkingTestSupport.h"
 #include "MemoryBoxStore.h"
 #include "Screenshots.h"
+#include "ScreenshotsHistory.h"
 #include "ShellFixture.h"
 
 #include <QApplication>
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
 
     saveRegistrations();
     saveOnboarding();
+    saveHistoryAndTemplateScreenshots();
 
     {
         QPromise<QList<DetectedProject>> pending;

@@ -4,13 +4,14 @@
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
 #include "core/Log.h"
+#include "features/main/HistoryScreen.h"
 #include "features/main/HomeDashboard.h"
 #include "features/main/ModalBarrier.h"
 #include "features/main/NotificationsBell.h"
 #include "features/main/NotificationsPanel.h"
 #include "features/main/OpenedEntryModal.h"
 #include "features/main/ProfileAvatar.h"
-#include "features/main/SectionPlaceholder.h"
+#include "features/main/QuickTemplatesScreen.h"
 #include "features/main/SettingsModalSlot.h"
 #include "features/main/Sidebar.h"
 #include "features/main/TopBar.h"
@@ -110,10 +111,24 @@ QWidget* AppShell::buildBody(ShellSection section) {
     case ShellSection::home:
         return new HomeDashboard(
             m_state, [this](const PromptHistoryEntry& e) { openEntry(e); }, m_clock);
-    case ShellSection::history:
-        return new SectionPlaceholder(QStringLiteral("History"));
-    case ShellSection::templates:
-        return new SectionPlaceholder(QStringLiteral("Quick Templates"));
+    case ShellSection::history: {
+        auto* screen = new HistoryScreen(
+            m_state.allHistory(), m_state.services().favorites,
+            [this](const PromptHistoryEntry& e) { openEntry(e); }, m_clock);
+        m_state.addObserver([this, screen] { screen->setEntries(m_state.allHistory()); }, screen);
+        return screen;
+    }
+    case ShellSection::templates: {
+        TemplateBindingsService* bindings = m_state.services().templateBindings;
+        if (!bindings)
+            break;
+        auto* screen = new QuickTemplatesScreen(*bindings, m_actions.bindingsChanged);
+        screen->setInactiveBindings(m_state.templateHotkeyProblems());
+        m_state.addObserver(
+            [this, screen] { screen->setInactiveBindings(m_state.templateHotkeyProblems()); },
+            screen);
+        return screen;
+    }
     }
     return new QWidget;
 }

@@ -7,12 +7,13 @@
 
 #include <optional>
 
-// How a saved analysis's quality status is shown on the dashboard: its colour, the inline
-// label and the icon of the mini-chip. Unknown or missing statuses read as unknown.
+// How a saved analysis's quality status is shown: its colour, the dashboard's inline label,
+// the icon, and the title a history card gives it. Unknown or missing statuses read as unknown.
 struct QualityStatusLook {
     QColor color;
     QString label;
     OverlayIcon icon;
+    QString title;
 
     static QualityStatusLook of(const std::optional<QString>& status);
 };

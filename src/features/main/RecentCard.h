@@ -7,10 +7,9 @@
 
 #include <functional>
 
+class LazyRowList;
 class QScrollArea;
-class QuietScrollArea;
 class RecentRow;
-class StaggeredEntry;
 
 // "Recent analyses": every saved analysis, newest first, in a scrolling list. Only the rows in
 // view exist as widgets; scrolling hands the same rows other entries.
@@ -28,29 +27,16 @@ public:
     // The rows showing an entry, top to bottom.
     QList<RecentRow*> visibleRows() const;
     // How many row widgets exist, shown or kept for reuse.
-    int builtRowCount() const { return int(m_slots.size()); }
+    int builtRowCount() const;
     QScrollArea* scrollArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fitCanvas();
-    struct Slot {
-        StaggeredEntry* entry;
-        RecentRow* row;
-        int index = -1; // entry shown, -1 when idle
-    };
-    void layoutRows();
-    Slot& slotFor(int index, QList<bool>& used);
-
     OpenEntry m_openEntry;
     QList<PromptHistoryEntry> m_entries;
-    QList<int> m_tops; // top of each entry's row in the list, plus the list's end
     LocalDateTime m_now;
-    QuietScrollArea* m_scroll;
-    QWidget* m_canvas;
-    QList<Slot> m_slots;
+    LazyRowList* m_list;
 };

@@ -1,29 +1,12 @@
 #include "features/overlay/AuditCard.h"
 
+#include "features/overlay/AuditStatusLook.h"
 #include "overlay/OverlayIcon.h"
 #include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-struct Look {
-    QColor colour;
-    OverlayIcon icon;
-};
-
-Look lookFor(const QString& status) {
-    const Palette& c = AppTheme::dark().palette;
-    if (status == QLatin1String("risk"))
-        return {c.danger, OverlayIcon::shield};
-    if (status == QLatin1String("warning"))
-        return {c.warning, OverlayIcon::search};
-    return {c.accent, OverlayIcon::verified};
-}
-
-} // namespace
 
 QString AuditCard::headerFor(const ProjectAuditReport& report) {
     return QStringLiteral("Local audit · ") + report.label();
@@ -41,10 +24,10 @@ QStringList AuditCard::bulletsFor(const ProjectAuditReport& report) {
 }
 
 AuditCard::AuditCard(const ProjectAuditReport& report, QWidget* parent)
-    : ResultCard(lookFor(report.status()).colour, parent)
+    : ResultCard(AuditStatusLook::of(report.status()).colour, parent)
     , m_bullets(bulletsFor(report)) {
     const AppTheme& theme = AppTheme::dark();
-    const Look look = lookFor(report.status());
+    const AuditStatusLook look = AuditStatusLook::of(report.status());
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(new IconView(look.icon, look.colour, 18));

@@ -1,0 +1,4 @@
+#pragma once
+
+// The history and quick templates sections in their states.
+void saveHistoryAndTemplateScreenshots();
