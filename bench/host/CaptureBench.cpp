@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,6 +29,27 @@ void BM_GrabScreenUnderPointer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GrabScreenUnderPointer)->Unit(benchmark::kMillisecond);
+
+// The first summon's grab: a capture made ready after start-up, then one grab.
+void BM_FirstGrabAfterPrepare(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto capture = std::make_unique<QtScreenCapture>();
+        capture->prepare();
+        state.ResumeTiming();
+        Result<QImage> grab = capture->grabScreenUnderPointer();
+        if (!grab) {
+            state.SkipWithError(grab.error().toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(grab->constBits());
+        state.PauseTiming();
+        grab = Result<QImage>::failure(QString());
+        capture.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstGrabAfterPrepare)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A screen-like picture (text-like noise on flat areas) of the given size.
 QImage screenLike(int width, int height) {

@@ -18,6 +18,8 @@ public:
     // The screen under the pointer at full size, or why there is none. Fast: no scaling or
     // encoding here, so that it can run just before a window maps.
     virtual Result<QImage> grabScreenUnderPointer() = 0;
+    // Readies what the next grab needs, off the summon's path; reads nothing of the screen.
+    virtual void prepare() {}
 };
 
 // Where nothing can be grabbed: every call says why.

@@ -50,10 +50,14 @@ AppState& currentState(Engine& engine) {
 
 // Only with the user's word, with the composer's Screen switch on, and only when the picture
 // would go anywhere.
+bool picturesWanted(const AppState& state, ScreenCapture* capture) {
+    return capture && state.composerScreenSwitch() &&
+           state.services().settings.screenPictureConsent() == ScreenPictureConsent::allowed &&
+           state.services().gemini.sendsPictures();
+}
+
 std::optional<QImage> grabForOverlay(const AppState& state, ScreenCapture* capture) {
-    if (!capture || !state.composerScreenSwitch() ||
-        state.services().settings.screenPictureConsent() != ScreenPictureConsent::allowed ||
-        !state.services().gemini.sendsPictures())
+    if (!picturesWanted(state, capture))
         return std::nullopt;
     Result<QImage> grab = capture->grabScreenUnderPointer();
     if (!grab) {
@@ -278,8 +282,13 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     auto* root = new MainWindowApp(MainWindowApp::Inputs{
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
         *p.filePicker, *p.clipboard, mainWindowActions(engine, *overlay)});
-    QObject::connect(root, &MainWindowApp::firstFrameDone, root,
-                     [&engine] { startBackgroundWork(*engine.services()); });
+    QObject::connect(root, &MainWindowApp::firstFrameDone, root, [&engine] {
+        startBackgroundWork(*engine.services());
+        // The first summon's grab then writes into memory already in place.
+        ScreenCapture* capture = engine.platform().screenCapture.get();
+        if (picturesWanted(currentState(engine), capture))
+            capture->prepare();
+    });
     engine.window()->setRoot(root);
     co_await registerHotkeys(engine, *overlay);
 }
