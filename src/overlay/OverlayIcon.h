@@ -48,6 +48,8 @@ enum class OverlayIcon {
     cloudSync,
     help,
     openInNew,
+    keyboard,
+    person,
 };
 
 namespace overlayIcon {

@@ -24,6 +24,7 @@
 #include "LinkingTestSupport.h"
 #include "MemoryBoxStore.h"
 #include "Screenshots.h"
+#include "ScreenshotsSettings.h"
 #include "ShellFixture.h"
 
 #include <QApplication>
@@ -288,5 +289,6 @@ int main(int argc, char** argv) {
         s.shell->rebuild();
         save(*s.shell, QStringLiteral("notifications-empty"));
     }
+    screenshots::saveSettingsScreens();
     return 0;
 }

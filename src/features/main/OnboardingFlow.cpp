@@ -1,5 +1,6 @@
 #include "features/main/OnboardingFlow.h"
 
+#include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/CrossFade.h"
 #include "controls/GhostButton.h"
@@ -52,50 +53,6 @@ const FocusChoice kFocusChoices[] = {
     {ProjectFocus::saas, "SaaS"},
     {ProjectFocus::personal, "Personal"},
     {ProjectFocus::mobile, "Mobile"},
-};
-
-// Chips that wrap onto further lines when the row is full.
-class ChipFlow : public QWidget {
-public:
-    explicit ChipFlow(QWidget* parent)
-        : QWidget(parent) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-    void add(QWidget* chip) {
-        chip->setParent(this);
-        m_chips << chip;
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override {
-        return QSize(kContentMaxWidth, place(kContentMaxWidth, false));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const {
-        constexpr int kGap = 8;
-        int x = 0;
-        int y = 0;
-        int rowHeight = 0;
-        for (QWidget* chip : m_chips) {
-            const QSize size = chip->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += rowHeight + kGap;
-                rowHeight = 0;
-            }
-            if (apply)
-                chip->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + kGap;
-            rowHeight = qMax(rowHeight, size.height());
-        }
-        return y + rowHeight;
-    }
-    QList<QWidget*> m_chips;
 };
 
 PaintedText* heading(const QString& text, qreal size, QWidget* parent) {
@@ -404,7 +361,7 @@ QWidget* OnboardingFlow::buildQuestions() {
         layout->addSpacing(10);
     };
     const auto chipRow = [&](const QList<std::pair<QString, std::function<void()>>>& chips) {
-        auto* flow = new ChipFlow(page);
+        auto* flow = new ChipFlow(kContentMaxWidth, 8, page);
         for (const auto& [label, action] : chips)
             flow->add(new SelectChip(label, false, action));
         layout->addWidget(flow);
