@@ -55,13 +55,17 @@ std::optional<HotkeyDescription> parse(const QString& text) {
     return HotkeyDescription{QUuid::createUuid(), *key, modifiers};
 }
 
-QString keyNames(const QString& text) {
-    QStringList parts;
+QStringList keyCaps(const QString& text) {
+    QStringList caps;
     for (QChar c : text) {
         const ModifierSymbol* symbol = symbolFor(c);
-        parts << (symbol ? QString::fromLatin1(symbol->keyName) : QString(c.toUpper()));
+        caps << (symbol ? QString::fromLatin1(symbol->keyName) : QString(c.toUpper()));
     }
-    return parts.join(QLatin1Char('+'));
+    return caps;
+}
+
+QString keyNames(const QString& text) {
+    return keyCaps(text).join(QLatin1Char('+'));
 }
 
 HotkeyDescription fallbackAnalysisHotkey() {

@@ -3,6 +3,7 @@
 #include "platform/GlobalHotkeys.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,7 +15,10 @@ namespace hotkeyCombo {
 std::optional<HotkeyDescription> parse(const QString& text);
 // The letter or digit key for a character (upper case for letters); none otherwise.
 std::optional<QChar> keyFor(QChar character);
-// The combination as this desktop's keys name it: "⌘⇧E" reads "Super+Shift+E".
+// The keys of the combination as this desktop names them, one per keycap: "⌘⇧E" gives
+// Super, Shift, E.
+QStringList keyCaps(const QString& text);
+// The same joined for a sentence: "Super+Shift+E".
 QString keyNames(const QString& text);
 // ⌘⇧E, used when the stored analysis hotkey does not parse.
 HotkeyDescription fallbackAnalysisHotkey();

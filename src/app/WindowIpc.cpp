@@ -23,7 +23,9 @@ QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument)
         const std::optional<Json> map = json::parse(argument);
         if (!map || !map->is_object())
             co_return Reply::failure(QStringLiteral("The saved analysis is not a JSON object."));
-        state.noteExternalAnalysis(PromptHistoryEntry::fromMap(*map));
+        PromptHistoryEntry entry = PromptHistoryEntry::fromMap(*map);
+        VLOG("ipc") << "the overlay saved the analysis of " << entry.timestamp.toIsoString();
+        state.noteExternalAnalysis(std::move(entry));
         co_return Reply(QString());
     }
     if (method == kScreenSwitch) {

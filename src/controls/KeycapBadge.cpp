@@ -28,6 +28,14 @@ void KeycapBadge::setCombination(const QString& combination) {
     update();
 }
 
+void KeycapBadge::setKeys(const QStringList& keys) {
+    m_combination = keys.join(QLatin1Char('+'));
+    m_keycaps = keys;
+    setAccessibleName(m_combination);
+    updateGeometry();
+    update();
+}
+
 QStringList KeycapBadge::splitCharacters(const QString& text) {
     QStringList out;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -5,7 +5,7 @@
 
 enum class KeycapSize { small, medium };
 
-// A key combination as a row of keycaps, one per character of its text.
+// A key combination as a row of keycaps: one per character of its text, or one per key name.
 class KeycapBadge : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +13,8 @@ public:
                          QWidget* parent = nullptr);
 
     void setCombination(const QString& combination);
+    // Keycaps that read whole key names ("Super", "Shift", "E"); the combination is their text.
+    void setKeys(const QStringList& keys);
     QString combination() const { return m_combination; }
     // What each keycap shows, in order.
     QStringList keycaps() const { return m_keycaps; }

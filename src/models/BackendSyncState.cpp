@@ -9,8 +9,8 @@ QString name(BackendSyncMode v) {
 
 QString description(BackendSyncMode v) {
     return v == BackendSyncMode::localOnly
-               ? QStringLiteral("Code, prompts, and history stay on this Mac. Cloud adapters are "
-                                "not connected.")
+               ? QStringLiteral("Code, prompts, and history stay on this computer. Cloud adapters "
+                                "are not connected.")
                : QStringLiteral("Backend contracts are ready; connect Supabase/Stripe adapters "
                                 "when needed.");
 }

@@ -272,9 +272,11 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
 
     if (!p.filePicker)
         p.filePicker = std::make_unique<QtFilePicker>(engine.window());
+    if (!p.clipboard)
+        p.clipboard = std::make_unique<QtClipboard>();
     auto* root = new MainWindowApp(MainWindowApp::Inputs{
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
-        *p.filePicker, mainWindowActions(engine, *overlay)});
+        *p.filePicker, *p.clipboard, mainWindowActions(engine, *overlay)});
     QObject::connect(root, &MainWindowApp::firstFrameDone, root,
                      [&engine] { startBackgroundWork(*engine.services()); });
     engine.window()->setRoot(root);

@@ -3,8 +3,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/MainFlowController.h"
-#include "controls/GhostButton.h"
-#include "features/main/AppStageScreen.h"
+#include "features/main/AppShell.h"
 #include "features/main/AuthField.h"
 #include "features/main/MainWindowApp.h"
 #include "features/main/OnboardingFlow.h"
@@ -141,12 +140,14 @@ TEST_F(MainFlowTest, AFirstRunRegistersLinksAnswersAndLandsInTheAppAgainAfterARe
               "true");
     EXPECT_FALSE(boxes->box(QStringLiteral("user_profile")).contains(QStringLiteral("profile")));
 
-    // Signing out from the app shows the sign-in screen.
-    AppStageScreen* app = screenOf<AppStageScreen>(main);
+    // The application is the shell on its home section; signing out, as the profile settings
+    // do, shows the sign-in screen.
+    AppShell* app = screenOf<AppShell>(main);
     ASSERT_TRUE(app);
-    EXPECT_TRUE(app->hint().startsWith(QLatin1String("Press "))) << app->hint().toStdString();
-    app->signOutButton()->setFocus();
-    QTest::keyClick(app->signOutButton(), Qt::Key_Space);
+    EXPECT_EQ(app->bodySection(), ShellSection::home);
+    AppState& state = main.services()->state();
+    ASSERT_TRUE(state.onSignOut);
+    async::startDetached(state.onSignOut(), "sign out");
     ASSERT_TRUE(reaches(main, MainStage::auth));
     EXPECT_FALSE(boxes->box(QStringLiteral("accounts")).contains(QStringLiteral("_activeEmail")));
 }

@@ -1,4 +1,5 @@
 #include "features/main/HomeDashboard.h"
+#include "controls/KeycapBadge.h"
 #include "features/main/BackendSyncChip.h"
 #include "features/main/ProjectCard.h"
 #include "features/main/ProjectCommandCenter.h"
@@ -56,8 +57,9 @@ TEST_F(HomeDashboardTest, WithNothingYetEverythingReadsZeroAndEmpty) {
     EXPECT_TRUE(d->commandCenter()->showsEmptyCommand());
     EXPECT_EQ(d->commandCenter()->linkedCountText(), "0 linked");
     EXPECT_EQ(d->commandCenter()->syncChip()->label(), "Local-first");
-    EXPECT_EQ(d->commandCenter()->syncChip()->toolTip(),
-              "Code, prompts, and history stay on this Mac. Cloud adapters are not connected.");
+    EXPECT_EQ(
+        d->commandCenter()->syncChip()->toolTip(),
+        "Code, prompts, and history stay on this computer. Cloud adapters are not connected.");
 }
 
 TEST_F(HomeDashboardTest, GreetingAndHotkeyFollowTheSettings) {
@@ -68,6 +70,7 @@ TEST_F(HomeDashboardTest, GreetingAndHotkeyFollowTheSettings) {
     d->rebuild();
     EXPECT_EQ(d->greeting(), "Hi, Ada");
     EXPECT_EQ(d->hotkeyCombo(), QString::fromUtf8("⌃⌥K"));
+    EXPECT_EQ(d->keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
 }
 
 TEST_F(HomeDashboardTest, SummaryChartAndRecentListFollowTheHistory) {

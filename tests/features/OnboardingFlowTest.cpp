@@ -78,7 +78,7 @@ TEST_F(OnboardingFlowTest, StepsMoveWithTheButtonsAndThePaginationFollows) {
 TEST_F(OnboardingFlowTest, ACapturedHotkeyIsShownAndStoredAtOnceAndAModifierAloneChangesNothing) {
     flow.goToStep(1);
     EXPECT_EQ(flow.hotkey(), "⌘⇧E");
-    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"⌘", "⇧", "E"}));
+    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Super", "Shift", "E"}));
     EXPECT_FALSE(flow.hotkeyCapture());
     click(flow.changeHotkeyButton());
     ASSERT_TRUE(flow.capturing());
@@ -93,15 +93,15 @@ TEST_F(OnboardingFlowTest, ACapturedHotkeyIsShownAndStoredAtOnceAndAModifierAlon
     QTest::keyClick(capture, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(flow.capturing());
     EXPECT_EQ(chosen, QStringList({"⌃⌥K"}));
-    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"⌃", "⌥", "K"}));
+    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
     EXPECT_TRUE(flow.changeHotkeyButton());
 
     click(flow.backButton());
     click(flow.primaryButton());
-    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"⌃", "⌥", "K"}));
+    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
     click(flow.primaryButton());
     click(flow.backButton());
-    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"⌃", "⌥", "K"}));
+    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
     EXPECT_EQ(chosen.size(), 1);
 }
 

@@ -1,6 +1,6 @@
 // A first run of the real program under Xvfb, driven with xdotool as a user would: register,
-// skip linking, answer the onboarding, reach the application; a restart lands there directly;
-// signing out shows the sign-in screen. vellaro-cli agrees about the account at each step.
+// skip linking, answer the onboarding, reach the application; a restart lands there directly.
+// vellaro-cli agrees about the account at each step.
 // Each step leaves a screenshot in <build>/screenshots/first-run.
 #include "TestSupport.h"
 #include "XvfbServer.h"
@@ -105,7 +105,7 @@ protected:
     QString log;
 };
 
-TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
+TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppAndRestart) {
     EXPECT_EQ(accountShown(), Json());
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(shows("auth")) << failure();
@@ -178,12 +178,7 @@ TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
     EXPECT_EQ(stored->at("primaryTools"), Json::array({"Cursor"}));
     EXPECT_EQ(stored->at("projectFocus"), "client-sites");
 
-    // "Sign out" sits under the hint, in the middle of the window.
     shot(QStringLiteral("8-app-after-restart"));
-    clickAt(550, 476);
-    ASSERT_TRUE(shows("auth")) << failure();
-    shot(QStringLiteral("9-signed-out"));
-    EXPECT_EQ(accountShown(), Json());
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST(BackendSync, Messages) {
     EXPECT_EQ(pending.mode, BackendSyncMode::cloudReady);
     EXPECT_EQ(pending.message, "2 safe metadata sync events are queued locally.");
     EXPECT_EQ(BackendSyncState{}.displayText(),
-              "Code, prompts, and history stay on this Mac. Cloud adapters are not connected.");
+              "Code, prompts, and history stay on this computer. Cloud adapters are not connected.");
 }
 
 TEST(SyncOutboxEventMap, FallbacksForUnknownNames) {

@@ -43,8 +43,9 @@ TEST_F(NotificationsAndTemplatesTest, TheWelcomeComesOnceEverAndClearingKeepsItA
     EXPECT_EQ(first[0].id, "welcome");
     EXPECT_EQ(first[0].icon, "👋");
     EXPECT_EQ(first[0].title, "Welcome to Vellaro!");
-    EXPECT_EQ(first[0].body, "Press ⌘⇧E to analyze anything on your screen. Secrets are redacted "
-                             "automatically before anything is sent.");
+    EXPECT_EQ(first[0].body,
+              "Press Super+Shift+E to analyze anything on your screen. Secrets are redacted "
+              "automatically before anything is sent.");
     EXPECT_EQ(first[0].timestamp, clock.current);
 
     // Newest first; the same id replaces.

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
+#include "core/Log.h"
 #include "features/main/HomeDashboard.h"
 #include "features/main/ModalBarrier.h"
 #include "features/main/NotificationsBell.h"
@@ -174,6 +175,7 @@ void AppShell::showSection(ShellSection section, int direction) {
 
 void AppShell::toggleNotifications() {
     m_notificationsOpen = !m_notificationsOpen;
+    VLOG("shell") << "notifications " << (m_notificationsOpen ? "open" : "closed");
     rebuild();
 }
 
@@ -181,6 +183,7 @@ void AppShell::openEntry(const PromptHistoryEntry& entry) {
     dropLayer(m_entryLayer);
     m_entryLayer = nullptr;
     m_openedEntry = entry;
+    VLOG("shell") << "opened the analysis saved at " << entry.timestamp.toIsoString();
     rebuild();
 }
 
@@ -268,6 +271,8 @@ void AppShell::syncLayers() {
 void AppShell::refreshNotifications() {
     const QList<AppNotification> all =
         m_notifications ? m_notifications->all() : QList<AppNotification>();
+    if (m_topBar->bell()->count() != all.size())
+        VLOG("shell") << "notifications: " << all.size();
     m_topBar->bell()->setCount(int(all.size()));
     if (m_panel) {
         m_panel->setNotifications(all);

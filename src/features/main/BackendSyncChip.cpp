@@ -35,8 +35,7 @@ void BackendSyncChip::setState(const BackendSyncState& state) {
         m_color = pal.muted;
         setToolTip(state.message && !state.message->isEmpty()
                        ? *state.message
-                       : QStringLiteral("Code, prompts, and history stay on this Mac. Cloud "
-                                        "adapters are not connected."));
+                       : backendSyncMode::description(BackendSyncMode::localOnly));
     }
     setFixedWidth(sizeHint().width());
     update();

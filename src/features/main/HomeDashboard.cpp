@@ -1,6 +1,7 @@
 #include "features/main/HomeDashboard.h"
 
 #include "app/AppState.h"
+#include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
 #include "core/Async.h"
 #include "features/main/ProjectCommandCenter.h"
@@ -95,7 +96,7 @@ QStringList HomeDashboard::summaryParts() const {
 }
 
 QString HomeDashboard::hotkeyCombo() const {
-    return m_keycaps->combination();
+    return m_hotkeyCombo;
 }
 
 void HomeDashboard::rebuild() {
@@ -104,7 +105,8 @@ void HomeDashboard::rebuild() {
     const QString firstName = settings.firstName();
     m_greeting->setText(firstName.isEmpty() ? QStringLiteral("Hi there")
                                             : QStringLiteral("Hi, ") + firstName);
-    m_keycaps->setCombination(settings.hotkeyCombo());
+    m_hotkeyCombo = settings.hotkeyCombo();
+    m_keycaps->setKeys(hotkeyCombo::keyCaps(m_hotkeyCombo));
 
     const QList<PromptHistoryEntry> history = m_state.allHistory();
     QList<LocalDateTime> dates;

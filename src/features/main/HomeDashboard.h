@@ -31,6 +31,7 @@ public:
     // "3 day streak", "1 today", "40 total".
     QStringList summaryParts() const;
     QString hotkeyCombo() const;
+    KeycapBadge* keycaps() const { return m_keycaps; }
     ProjectCommandCenter* commandCenter() const { return m_commandCenter; }
     WeekCard* weekCard() const { return m_week; }
     RecentCard* recentCard() const { return m_recent; }
@@ -41,6 +42,7 @@ private:
     const Clock& m_clock;
     PaintedText* m_greeting;
     KeycapBadge* m_keycaps;
+    QString m_hotkeyCombo;
     QList<PaintedText*> m_summary;
     ProjectCommandCenter* m_commandCenter;
     WeekCard* m_week;

@@ -4,7 +4,7 @@
 #include "controls/CrossFade.h"
 #include "core/Async.h"
 #include "core/Log.h"
-#include "features/main/AppStageScreen.h"
+#include "features/main/AppShell.h"
 #include "features/main/OnboardingFlow.h"
 #include "features/main/ProjectLinkingScreen.h"
 #include "features/main/RegistrationScreen.h"
@@ -78,11 +78,13 @@ QWidget* MainWindowApp::buildStage(MainStage stage) {
             },
             [&flow](UserProfile profile) { return flow.completeOnboarding(std::move(profile)); }});
     }
-    case MainStage::app:
-        return new AppStageScreen(state, [&state] {
-            if (state.onSignOut)
-                async::startDetached(state.onSignOut(), "sign out");
-        });
+    case MainStage::app: {
+        const Actions& actions = m_inputs.actions;
+        return new AppShell(state,
+                            AppShell::Actions{actions.toggleOverlay, actions.registerHotkeys,
+                                              actions.settingsContent},
+                            &m_inputs.clipboard);
+    }
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 
 class AppState;
 class AuthService;
+class Clipboard;
 class FilePicker;
 
 // The main window's root screen: the screen of the main flow's current stage (sign-in,
@@ -21,8 +22,9 @@ public:
 
     // What the screens may ask of the main window beyond the state.
     struct Actions {
-        std::function<void()> toggleOverlay;   // the analysis hotkey's action
-        std::function<void()> registerHotkeys; // after a hotkey setting or binding changed
+        std::function<void()> toggleOverlay;       // the analysis hotkey's action
+        std::function<void()> registerHotkeys;     // after a hotkey setting or binding changed
+        std::function<QWidget*()> settingsContent; // the settings modal; a stand-in when empty
     };
 
     struct Inputs {
@@ -30,6 +32,7 @@ public:
         AuthService& auth;
         MainFlowController::StateAccess state;
         FilePicker& folderChooser;
+        Clipboard& clipboard;
         Actions actions;
     };
 

@@ -1,5 +1,6 @@
 #include "features/main/OnboardingFlow.h"
 
+#include "app/HotkeyCombo.h"
 #include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/CrossFade.h"
@@ -314,7 +315,8 @@ QWidget* OnboardingFlow::buildHotkey() {
 
     auto* keyRow = new QHBoxLayout();
     keyRow->setSpacing(12);
-    m_keycaps = new KeycapBadge(m_hotkey, KeycapSize::medium, page);
+    m_keycaps = new KeycapBadge(QString(), KeycapSize::medium, page);
+    m_keycaps->setKeys(hotkeyCombo::keyCaps(m_hotkey));
     keyRow->addWidget(m_keycaps);
     keyRow->addWidget(new PillTag(QStringLiteral("Recommended"), false, page));
     keyRow->addStretch(1);

@@ -19,9 +19,9 @@ QCoro::Task<> NotificationsService::seedIfNeeded() {
     co_await add(AppNotification{
         QStringLiteral("welcome"), QStringLiteral("\U0001F44B"),
         QStringLiteral("Welcome to Vellaro!"),
-        QStringLiteral(
-            "Press \u2318\u21E7E to analyze anything on your screen. Secrets are redacted "
-            "automatically before anything is sent."),
+        // The default analysis hotkey, as this desktop names its keys.
+        QStringLiteral("Press Super+Shift+E to analyze anything on your screen. Secrets are "
+                       "redacted automatically before anything is sent."),
         m_clock.now()});
 }
 
