@@ -22,7 +22,9 @@
 #include "SettingsFixture.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 
 using screenshots::pump;
@@ -58,7 +60,7 @@ struct SettingsShell {
     void scrollTo(QWidget* w) const {
         auto* area = modal().findChild<QuietScrollArea*>();
         area->ensureWidgetVisible(w, 0, 0);
-        area->verticalScrollBar()->setValue(w->mapTo(area->widget(), QPoint()).y() - 4);
+        area->verticalScrollBar()->setValue(w->mapTo(area->widget(), QPoint()).y() - 34);
         pump(40);
     }
     void writeConfig(const Json& content) {
@@ -70,7 +72,15 @@ struct SettingsShell {
         async::runToEnd(s.ai.reload());
         pump(60);
     }
-    void save(const QString& name) const { screenshots::save(*shell, name); }
+    // Taken from the window's own backing store, as the screen shows it: QWidget::render
+    // misplaces controls that carry a graphics effect inside a scroll area.
+    void save(const QString& name) const {
+        pump(80);
+        shell->repaint();
+        const QImage image = shell->screen()->grabWindow(shell->winId()).toImage();
+        image.save(screenshots::pathFor(name));
+        qInfo().noquote() << screenshots::pathFor(name);
+    }
 };
 
 UserProfile sampleProfile() {

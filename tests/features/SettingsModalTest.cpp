@@ -235,7 +235,7 @@ TEST_F(SettingsModalTest, CapturedHotkeyShowsAtOnceWithoutRegistering) {
     auto modal = s.modal();
     auto* tab = pageOf<SettingsShortcutsTab>(*modal);
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->keycaps()->keycaps(), (QStringList{"⌘", "⇧", "E"}));
+    EXPECT_EQ(tab->keycaps()->keycaps(), (QStringList{"Super", "Shift", "E"}));
     click(tab->changeButton());
     ASSERT_TRUE(tab->isCapturing());
     EXPECT_EQ(tab->capture()->hint(), "Press any key combination...");
@@ -243,7 +243,7 @@ TEST_F(SettingsModalTest, CapturedHotkeyShowsAtOnceWithoutRegistering) {
     testing_support::drainEvents();
     EXPECT_FALSE(tab->isCapturing());
     EXPECT_EQ(s.state().services().settings.hotkeyCombo(), "⌃⌥K");
-    EXPECT_EQ(tab->keycaps()->keycaps(), (QStringList{"⌃", "⌥", "K"}));
+    EXPECT_EQ(tab->keycaps()->keycaps(), (QStringList{"Ctrl", "Alt", "K"}));
     // Nothing registered it: the hotkey in force is still the one of the start.
     EXPECT_FALSE(s.state().hotkeyProblem().has_value());
 }

@@ -43,18 +43,18 @@ ApiKeyCard::ApiKeyCard(AiServiceSetup& setup, AiServiceSetup::Secret secret, QSt
     saved->setContentsMargins(0, 0, 0, 0);
     saved->setSpacing(6);
     const TextStyle note = t.ui(13, {.color = t.palette.secondaryText});
-    saved->addWidget(new PaintedText(QStringLiteral("Key saved"), note));
-    saved->addWidget(new PaintedText(QStringLiteral("\u00b7"), note));
+    saved->addWidget(new PaintedText(QStringLiteral("Key saved"), note), 0, Qt::AlignVCenter);
+    saved->addWidget(new PaintedText(QStringLiteral("\u00b7"), note), 0, Qt::AlignVCenter);
     m_replace = new TextLinkButton(QStringLiteral("Replace"), [this] {
         m_replacing = true;
         refresh();
         m_field->edit()->setFocus();
     });
-    saved->addWidget(m_replace);
-    saved->addWidget(new PaintedText(QStringLiteral("\u00b7"), note));
+    saved->addWidget(m_replace, 0, Qt::AlignVCenter);
+    saved->addWidget(new PaintedText(QStringLiteral("\u00b7"), note), 0, Qt::AlignVCenter);
     m_remove = new TextLinkButton(QStringLiteral("Remove"),
                                   [this] { async::startDetached(remove(), "remove key"); });
-    saved->addWidget(m_remove);
+    saved->addWidget(m_remove, 0, Qt::AlignVCenter);
     saved->addStretch(1);
     addBelow(m_savedRow);
 

@@ -33,7 +33,9 @@ ClearHistoryDialog::ClearHistoryDialog(int count, Answer onAnswer, QWidget* pare
     m_clear->setDanger();
     buttons->addWidget(m_clear);
     column->addLayout(buttons);
-    setFixedHeight(sizeHint().height());
+    // The text wraps: the height follows from the fixed width.
+    setFixedHeight(column->hasHeightForWidth() ? column->totalHeightForWidth(width())
+                                               : sizeHint().height());
 }
 
 ClearHistoryDialog* ClearHistoryDialog::open(QWidget* window, int count, Answer onAnswer) {

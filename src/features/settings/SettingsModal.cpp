@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "controls/QuietScrollArea.h"
-#include "controls/TransformEffect.h"
+#include "features/settings/SettingsBody.h"
 #include "features/settings/SettingsGeneralTab.h"
 #include "features/settings/SettingsNavItem.h"
 #include "features/settings/SettingsPrivacyTab.h"
@@ -71,7 +71,15 @@ SettingsModal::SettingsModal(AppState& state, Inputs inputs, QWidget* parent)
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     content->addLayout(header);
     m_scroll = new QuietScrollArea;
-    content->addWidget(m_scroll, 1);
+    // The cards take the column's width; only the height scrolls.
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new SettingsBody(m_scroll, [this](QPainter& p) {
+        p.translate(-QPointF(m_body->mapTo(this, QPoint())));
+        paintPanel(p, QRectF(frame()).adjusted(0.5, 0.5, -0.5, -0.5));
+    });
+    // The body ends at the frame's lower edge; its slide is clipped there.
+    content->addWidget(m_body, 1);
     row->addLayout(content, 1);
 
     m_shownTab = m_state.settingsTab();
@@ -170,50 +178,48 @@ void SettingsModal::showTab(SettingsTab tab) {
 
     // The previous tab's page goes, and with it what it held.
     delete m_bodyAnimation;
-    m_scroll->setGraphicsEffect(nullptr);
     m_page = buildPage(tab);
     m_scroll->setContent(m_page);
-    m_bodyEntry = 1;
-    if (MotionPreference::reducedMotion() || !isVisible() || TransformEffect::entersOnItsOwn(this))
+    m_body->setEntry(1, 0);
+    if (MotionPreference::reducedMotion() || !isVisible())
         return;
-    auto* effect = new TransformEffect(m_scroll);
-    m_scroll->setGraphicsEffect(effect);
-    auto* animation = new QVariantAnimation(m_scroll);
+    auto* animation = new QVariantAnimation(m_body);
     m_bodyAnimation = animation;
     animation->setDuration(kBodyMs);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    const int direction = m_lastDirection;
-    auto step = [this, effect, direction](qreal t) {
-        m_bodyEntry = t;
-        effect->setOpacity(t);
-        effect->setOffset({0, direction * kBodySlide * m_scroll->height() * (1 - t)});
-    };
-    step(0);
-    connect(animation, &QVariantAnimation::valueChanged, m_scroll,
-            [step](const QVariant& v) { step(v.toReal()); });
-    connect(animation, &QVariantAnimation::finished, m_scroll,
-            [this] { m_scroll->setGraphicsEffect(nullptr); });
+    const qreal offset = m_lastDirection * kBodySlide * m_body->height();
+    m_body->setEntry(0, offset);
+    connect(animation, &QVariantAnimation::valueChanged, m_body,
+            [this, offset](const QVariant& v) { m_body->setEntry(v.toReal(), offset); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+qreal SettingsModal::bodyEntry() const {
+    return m_body->entry();
+}
+
+void SettingsModal::paintPanel(QPainter& p, const QRectF& box) {
+    const AppTheme& t = AppTheme::dark();
+    p.setRenderHint(QPainter::Antialiasing);
+    // An opaque base under the glass: the screen behind must not show through the text.
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.palette.background);
+    p.drawRoundedRect(box, 16, 16);
+    Decoration look = t.glassPanel(16);
+    look.border = t.palette.hairline;
+    look.shadows.clear();
+    look.paint(p, box);
 }
 
 void SettingsModal::paintEvent(QPaintEvent*) {
     const AppTheme& t = AppTheme::dark();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Decoration look = t.glassPanel(16);
-    look.border = t.palette.hairline;
-    look.shadows = {BoxShadow{QColor(0, 0, 0, 150), {0, 18}, 44, -6}};
     const QRectF box = QRectF(frame()).adjusted(0.5, 0.5, -0.5, -0.5);
-    // An opaque base under the glass: the screen behind must not show through the text.
-    for (const BoxShadow& s : look.shadows)
-        s.paint(p, box, look.radius);
-    p.setPen(Qt::NoPen);
-    p.setBrush(t.palette.background);
-    p.drawRoundedRect(box, look.radius, look.radius);
-    look.shadows.clear();
-    look.paint(p, box);
+    BoxShadow{QColor(0, 0, 0, 150), {0, 18}, 44, -6}.paint(p, box, 16);
+    paintPanel(p, box);
     p.setPen(QPen(t.palette.hairline, 1));
     const qreal x = frame().left() + kNavWidth - 0.5;
     p.drawLine(QPointF(x, frame().top() + 1), QPointF(x, frame().bottom()));

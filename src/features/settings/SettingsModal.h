@@ -11,6 +11,8 @@ class AppState;
 class FilePicker;
 class IconButton;
 class QuietScrollArea;
+class QPainter;
+class SettingsBody;
 class SettingsNavItem;
 class SettingsPage;
 class SettingsTitle;
@@ -51,7 +53,7 @@ public:
     // +1 when the body last came from below (a later tab), -1 from above.
     int lastDirection() const { return m_lastDirection; }
     // Where the body is in its entry: 0 at the start, 1 in place.
-    qreal bodyEntry() const { return m_bodyEntry; }
+    qreal bodyEntry() const;
     // The frame inside the widget (the rest is room for the shadow).
     QRect frame() const;
 
@@ -61,6 +63,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The frame's fill: what shows behind the navigation and the body.
+    static void paintPanel(QPainter& painter, const QRectF& box);
     QWidget* buildNavigation();
     SettingsPage* buildPage(SettingsTab tab);
     void sync();
@@ -73,10 +77,10 @@ private:
     SettingsTitle* m_title;
     IconButton* m_close;
     QuietScrollArea* m_scroll;
+    SettingsBody* m_body;
     SettingsPage* m_page = nullptr;
     SettingsTab m_shownTab = SettingsTab::general;
     int m_lastIndex = 0;
     int m_lastDirection = 1;
-    qreal m_bodyEntry = 1;
     QPointer<QVariantAnimation> m_bodyAnimation;
 };

@@ -73,7 +73,7 @@ QWidget* SettingsProfileTab::buildTopCard() {
         new PaintedText(QStringLiteral("Profile"), t.ui(14, {.weight = QFont::DemiBold})));
     m_saved = new PaintedText(QStringLiteral("Saved"), t.ui(12, {.color = t.palette.accent}));
     m_saved->hide();
-    header->addWidget(m_saved);
+    header->addWidget(m_saved, 0, Qt::AlignVCenter);
     header->addStretch(1);
     column->addLayout(header);
 

@@ -1,6 +1,7 @@
 #include "features/settings/SettingsShortcutsTab.h"
 
 #include "app/AppState.h"
+#include "app/HotkeyCombo.h"
 #include "controls/GhostButtonSmall.h"
 #include "controls/HotkeyCapture.h"
 #include "controls/KeycapBadge.h"
@@ -19,7 +20,7 @@ SettingsShortcutsTab::SettingsShortcutsTab(AppState& state, QWidget* parent)
     const AppTheme& t = AppTheme::dark();
     m_card = new SettingCard(QStringLiteral("Analysis hotkey"),
                              QStringLiteral("Opens the overlay from anywhere on the desktop."));
-    m_keycaps = new KeycapBadge(m_state.services().settings.hotkeyCombo(), KeycapSize::medium);
+    m_keycaps = new KeycapBadge(QString(), KeycapSize::medium);
     auto* keys = new QWidget;
     auto* keysRow = new QHBoxLayout(keys);
     keysRow->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +56,8 @@ SettingsShortcutsTab::SettingsShortcutsTab(AppState& state, QWidget* parent)
 }
 
 void SettingsShortcutsTab::refresh() {
-    m_keycaps->setCombination(m_state.services().settings.hotkeyCombo());
+    // The keys as this desktop names them (Super, not ⌘).
+    m_keycaps->setKeys(hotkeyCombo::keyCaps(m_state.services().settings.hotkeyCombo()));
     const std::optional<QString>& problem = m_state.hotkeyProblem();
     QString note;
     if (problem) {
