@@ -67,6 +67,7 @@ struct SettingsShell {
         QDir().mkpath(QFileInfo(s.configFile()).absolutePath());
         QFile f(s.configFile());
         f.open(QIODevice::WriteOnly);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         f.write(QByteArray::fromStdString(content.dump()));
         f.close();
         async::runToEnd(s.ai.reload());
