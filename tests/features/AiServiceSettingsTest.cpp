@@ -1,7 +1,9 @@
 #include "app/AiServiceSetup.h"
+#include "app/WindowIpc.h"
 #include "controls/EmberToggle.h"
 #include "controls/GhostButtonSmall.h"
 #include "controls/TextLinkButton.h"
+#include "core/Async.h"
 #include "features/main/AuthField.h"
 #include "features/settings/AiServiceSection.h"
 #include "features/settings/ApiKeyCard.h"
@@ -11,6 +13,8 @@
 #include "features/settings/SettingsGeneralTab.h"
 #include "features/settings/SettingsPrivacyTab.h"
 #include "overlay/PaintedText.h"
+#include "overlay/ServiceStatusDot.h"
+#include "platform/ChannelRouter.h"
 #include "platform/ConfigStore.h"
 
 #include "FakeGeminiServer.h"
@@ -251,6 +255,43 @@ TEST_F(AiServiceSettingsTest, WithoutAKeyringTheKeyGoesToThePrivateFile) {
     EXPECT_FALSE(readJson(s.configFile()).contains("keyring"));
     EXPECT_EQ(s.ai.source(AiServiceSetup::Secret::verifierApiKey),
               AiServiceSetup::Source::configFile);
+}
+
+TEST_F(AiServiceSettingsTest, TheOverlaysStatusDotFollowsAKeySavedInTheSettings) {
+    testing_support::FakeGeminiServer gemini;
+    ASSERT_TRUE(gemini.start());
+    testing_support::FakeResponse tokens;
+    tokens.body = R"({"totalTokens": 3})";
+    gemini.http.setResponse(testing_support::FakeGeminiServer::countTokensPath(), tokens);
+    writeConfig(s.configFile(), Json{{"geminiBaseUrl", gemini.baseUrl().toStdString()}});
+
+    // The overlay's engine: a platform and services of its own over the same configuration.
+    ShellFixture overlay([&](Platform& p) {
+        auto env = std::make_unique<MapEnvironment>();
+        env->values = s.env->values;
+        p.environment = std::move(env);
+    });
+    AiServiceSetup overlaySetup(overlay.platform, [&] { return overlay.services.get(); });
+    await(overlaySetup.reload());
+    await(overlay.state().runHealthCheck());
+    EXPECT_FALSE(serviceStatusDot::forHealth(overlay.state().health()).has_value());
+
+    ChannelRouter channels;
+    QObject overlayEngine;
+    channels.setHandler(windowIpc::kOverlayChannel, &overlayEngine,
+                        windowIpc::overlayHandler(overlay.state(), {}, [&] {
+                            async::startDetached(overlaySetup.reload(), "configuration");
+                        }));
+    s.ai.onChanged = [&] {
+        async::startDetached(windowIpc::notifyConfigChanged(channels), "configuration");
+    };
+    ASSERT_TRUE(await(s.ai.saveSecret(AiServiceSetup::Secret::geminiApiKey, kKey)).ok());
+    ASSERT_TRUE(
+        waitUntil([&] { return overlay.state().health().gemini == ServiceStatus::healthy; }));
+    const auto dot = serviceStatusDot::forHealth(overlay.state().health());
+    ASSERT_TRUE(dot.has_value());
+    EXPECT_EQ(dot->tooltip, "All services healthy");
+    EXPECT_EQ(overlay.platform.config.geminiApiKey, kKey);
 }
 
 } // namespace
