@@ -14,6 +14,7 @@
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/KnowledgeBaseService.h"
 #include "services/analysis/MockPromptModel.h"
+#include "services/analysis/SwitchablePromptModel.h"
 #include "services/analysis/VerificationService.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectDetectionService.h"
@@ -31,6 +32,39 @@
 #include <QDir>
 
 AppServices::AppServices() = default;
+
+namespace {
+
+// Mock mode swaps the live model for a local draft writer behind the same interface, and
+// sends nothing anywhere: the verifier gets no endpoint or key, so it is never asked.
+std::unique_ptr<PromptModel> modelFor(HttpClient& http, const AppConfig& config) {
+    if (config.mockMode)
+        return std::make_unique<MockPromptModel>();
+    return std::make_unique<GeminiPromptModel>(http, config);
+}
+
+AppConfig verifierConfigFor(const AppConfig& config) {
+    AppConfig verifier = config;
+    if (config.mockMode) {
+        verifier.azureOpenAiEndpoint.clear();
+        verifier.azureOpenAiApiKey.clear();
+    }
+    return verifier;
+}
+
+} // namespace
+
+HealthCheckService AppServices::healthFor(const AppConfig& config) const {
+    return config.mockMode ? HealthCheckService::forMockMode()
+                           : HealthCheckService::forModels(*m_model, *m_verifierClient);
+}
+
+void AppServices::applyConfig(const AppConfig& config) {
+    if (m_switchable)
+        m_switchable->use(modelFor(*m_http, config));
+    m_verifierClient->reconfigure(verifierConfigFor(config));
+    *m_health = healthFor(config);
+}
 void AppServices::loadKnowledge() {
     if (const auto loaded = m_knowledge->loadAll(); !loaded)
         VLOG("knowledge") << loaded.error();
@@ -66,22 +100,19 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     if (knowledge == Knowledge::now)
         s->loadKnowledge();
 
-    // 3–4. The model clients.
-    // Mock mode swaps the live model for a local draft writer behind the same interface, and
-    // sends nothing anywhere: the verifier gets no endpoint or key, so it is never asked.
-    const bool mock = platform.config.mockMode;
-    if (model)
+    // 3–4. The model clients. Unless a caller brings its own model, the one in use follows
+    // the configuration (applyConfig).
+    s->m_http = platform.http.get();
+    if (model) {
         s->m_model = std::move(model);
-    else if (mock)
-        s->m_model = std::make_unique<MockPromptModel>();
-    else
-        s->m_model = std::make_unique<GeminiPromptModel>(*platform.http, platform.config);
-    AppConfig verifierConfig = platform.config;
-    if (mock) {
-        verifierConfig.azureOpenAiEndpoint.clear();
-        verifierConfig.azureOpenAiApiKey.clear();
+    } else {
+        auto switchable =
+            std::make_unique<SwitchablePromptModel>(modelFor(*platform.http, platform.config));
+        s->m_switchable = switchable.get();
+        s->m_model = std::move(switchable);
     }
-    s->m_verifierClient = std::make_unique<AzureOpenAIClient>(*platform.http, verifierConfig);
+    s->m_verifierClient =
+        std::make_unique<AzureOpenAIClient>(*platform.http, verifierConfigFor(platform.config));
 
     // 5. Notifications, seeded once per store.
     s->m_notifications = std::make_unique<NotificationsService>(box(boxNames::notifications));
@@ -100,9 +131,7 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
         *s->m_model,
         ReliableApiCaller(platform.config.generationTimeout + std::chrono::seconds(2)));
     s->m_verification = std::make_unique<VerificationService>(*s->m_verifierClient);
-    s->m_health = std::make_unique<HealthCheckService>(
-        mock ? HealthCheckService::forMockMode()
-             : HealthCheckService::forModels(*s->m_model, *s->m_verifierClient));
+    s->m_health = std::make_unique<HealthCheckService>(s->healthFor(platform.config));
 
     // 9. Favourites and template bindings.
     s->m_favorites = std::make_unique<FavoritesService>(box(boxNames::favorites));

@@ -13,6 +13,9 @@ class AzureOpenAIClient;
 class FavoritesService;
 class GeminiService;
 class HealthCheckService;
+class HttpClient;
+class SwitchablePromptModel;
+struct AppConfig;
 class HistoryService;
 class KnowledgeBaseService;
 class LocalSyncOutboxService;
@@ -42,6 +45,9 @@ public:
     ~AppServices();
 
     void loadKnowledge();
+    // Makes the model clients and their health probes follow a changed configuration: the key,
+    // the model, mock mode and the verifier. A model given to `create` stays.
+    void applyConfig(const AppConfig& config);
 
     AppState& state() const { return *m_state; }
     const QString& userId() const { return m_userId; }
@@ -54,11 +60,14 @@ public:
 
 private:
     AppServices();
+    HealthCheckService healthFor(const AppConfig& config) const;
 
     QString m_userId;
     QList<Box> m_boxes;
     std::unique_ptr<KnowledgeBaseService> m_knowledge;
+    HttpClient* m_http = nullptr;
     std::unique_ptr<PromptModel> m_model;
+    SwitchablePromptModel* m_switchable = nullptr; // m_model, when it follows the config
     std::unique_ptr<AzureOpenAIClient> m_verifierClient;
     std::unique_ptr<NotificationsService> m_notifications;
     std::unique_ptr<ProfileService> m_profile;

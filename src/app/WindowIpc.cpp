@@ -40,11 +40,13 @@ QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument)
     co_return Reply(QString());
 }
 
-QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePrefill, QString method,
+QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePrefill,
+                                 std::function<void()> reloadConfig, QString method,
                                  QString argument) {
-    if (method == kTakePrefill) {
-        if (takePrefill)
-            takePrefill();
+    if (method == kTakePrefill || method == kConfigChanged) {
+        const std::function<void()>& action = method == kTakePrefill ? takePrefill : reloadConfig;
+        if (action)
+            action();
         co_return Reply(QString());
     }
     if (method == kScreenPicture) {
@@ -170,15 +172,24 @@ QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on) {
         VLOG("ipc") << "notifyScreenSwitch failed: " << reply.error();
 }
 
+QCoro::Task<> notifyConfigChanged(ChannelRouter& channels) {
+    const Reply reply = co_await channels.invoke(kOverlayChannel, kConfigChanged, QString());
+    if (!reply)
+        VLOG("ipc") << "notifyConfigChanged: " << reply.error();
+}
+
 ChannelHandler mainHandler(AppState& state) {
     return [&state](QString method, QString argument) {
         return handleMain(state, std::move(method), std::move(argument));
     };
 }
 
-ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill) {
-    return [&state, takePrefill = std::move(takePrefill)](QString method, QString argument) {
-        return handleOverlay(state, takePrefill, std::move(method), std::move(argument));
+ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill,
+                              std::function<void()> reloadConfig) {
+    return [&state, takePrefill = std::move(takePrefill),
+            reloadConfig = std::move(reloadConfig)](QString method, QString argument) {
+        return handleOverlay(state, takePrefill, reloadConfig, std::move(method),
+                             std::move(argument));
     };
 }
 

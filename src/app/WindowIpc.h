@@ -31,6 +31,10 @@ inline const QString kTakePrefill = QStringLiteral("takePrefill");
 // empty text when there is none (the overlay then drops the last one).
 inline const QString kScreenPicture = QStringLiteral("screenPicture");
 
+// Sent to the overlay when the AI service set-up changed in the main window's settings: the
+// overlay reads the configuration again, so its model and status dot follow.
+inline const QString kConfigChanged = QStringLiteral("configChanged");
+
 // The main window's linked projects and selection, as the overlay receives them.
 struct SharedState {
     QList<ProjectContext> projects;
@@ -58,6 +62,9 @@ QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channe
 QCoro::Task<> notifyProjectSelected(ChannelRouter& channels, QString key);
 QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry entry);
 QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on);
+// The main window's call to the overlay after a change of the AI service set-up; an overlay
+// not created yet reads the new configuration when it starts.
+QCoro::Task<> notifyConfigChanged(ChannelRouter& channels);
 
 // ---- The handlers. Unknown methods are ignored; a malformed argument fails the call.
 
@@ -65,8 +72,10 @@ QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on);
 // "screenSwitch" ("true" or "false": the composer's Screen switch).
 ChannelHandler mainHandler(AppState& state);
 // "vellaro/overlay": "stateSync" (an encoded state; with projects but no selection, the
-// first project is selected and reported back), "takePrefill" (runs takePrefill) and
-// "screenPicture" (an encoded picture, or the empty text for none).
-ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill = {});
+// first project is selected and reported back), "takePrefill" (runs takePrefill),
+// "screenPicture" (an encoded picture, or the empty text for none) and "configChanged" (runs
+// reloadConfig).
+ChannelHandler overlayHandler(AppState& state, std::function<void()> takePrefill = {},
+                              std::function<void()> reloadConfig = {});
 
 } // namespace windowIpc

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "cli/CliSession.h"
-#include "platform/PrivateFile.h"
+#include "services/stores/HistoryExport.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ int runHistory(CliContext& c) {
             return 0;
         }
         // The same text as --json, written where asked; prompts stay private to the owner.
-        const std::string text = list.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-        if (const auto written = privateFile::write(*exportPath, QByteArray::fromStdString(text));
-            !written)
+        if (const auto written = historyExport::write(*exportPath, entries); !written)
             return c.fail(written.error());
         if (c.flag(QStringLiteral("--json")))
             c.printJson(list);

@@ -30,7 +30,7 @@ int ChipFlow::place(int width, bool apply) const {
     int x = 0;
     int y = 0;
     int rowHeight = 0;
-    for (QWidget* chip : m_chips) {
+    for (QWidget* chip : chips()) {
         // A fixed size, when the chip has one, wins over its hint.
         const QSize size =
             chip->sizeHint().expandedTo(chip->minimumSize()).boundedTo(chip->maximumSize());
@@ -45,4 +45,12 @@ int ChipFlow::place(int width, bool apply) const {
         rowHeight = qMax(rowHeight, size.height());
     }
     return y + rowHeight;
+}
+
+QList<QWidget*> ChipFlow::chips() const {
+    QList<QWidget*> alive;
+    for (const QPointer<QWidget>& chip : m_chips)
+        if (chip)
+            alive << chip.data();
+    return alive;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 // Chips in rows, `gap` apart both ways, wrapping to a new row when the next one does not fit.
@@ -11,7 +12,8 @@ public:
     ChipFlow(int gap, int preferredWidth, QWidget* parent = nullptr);
 
     void add(QWidget* chip);
-    const QList<QWidget*>& chips() const { return m_chips; }
+    // The chips still alive: one deleted by its owner drops out of the row.
+    QList<QWidget*> chips() const;
     // Places the chips again, after one of them changed its size.
     void relayout();
 
@@ -27,5 +29,5 @@ private:
 
     int m_gap;
     int m_preferredWidth;
-    QList<QWidget*> m_chips;
+    QList<QPointer<QWidget>> m_chips;
 };

@@ -26,3 +26,9 @@ void GhostButtonSmall::setLabel(const QString& label) {
 QString GhostButtonSmall::label() const {
     return m_box->text();
 }
+
+void GhostButtonSmall::setDanger() {
+    const AppTheme& t = AppTheme::dark();
+    m_box->setColors(t.ui(13, {.color = t.palette.danger, .weight = QFont::DemiBold}),
+                     Palette::withOpacity(t.palette.danger, 0.7));
+}

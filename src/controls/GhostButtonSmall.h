@@ -12,6 +12,8 @@ public:
 
     void setLabel(const QString& label);
     QString label() const;
+    // The destructive look: label and outline in the danger colour.
+    void setDanger();
     bool isActive() const override { return isEnabled() && hasAction(); }
 
 private:

@@ -22,6 +22,12 @@ void OutlinedLabel::setText(const QString& text) {
     update();
 }
 
+void OutlinedLabel::setColors(const TextStyle& style, const QColor& border) {
+    m_style = style;
+    m_border = border;
+    update();
+}
+
 QSize OutlinedLabel::sizeHint() const {
     return QSize(qCeil(controlPaint::textWidth(m_style, m_text)) + 2 * m_padding.width(),
                  qCeil(controlPaint::lineHeight(m_style)) + 2 * m_padding.height());
@@ -30,6 +36,6 @@ QSize OutlinedLabel::sizeHint() const {
 void OutlinedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     controlPaint::roundedBox(p, rect(), m_radius, Qt::transparent,
-                             AppTheme::dark().palette.hairline);
+                             m_border.isValid() ? m_border : AppTheme::dark().palette.hairline);
     controlPaint::drawText(p, rect(), Qt::AlignCenter, m_text, m_style);
 }

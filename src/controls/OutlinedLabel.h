@@ -13,6 +13,8 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // Another colour for the label and the outline than secondary text on a hairline.
+    void setColors(const TextStyle& style, const QColor& border);
     QSize sizeHint() const override;
 
 protected:
@@ -23,4 +25,5 @@ private:
     TextStyle m_style;
     qreal m_radius;
     QSize m_padding;
+    QColor m_border;
 };

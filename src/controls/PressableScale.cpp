@@ -19,7 +19,14 @@ PressableScale::PressableScale(QWidget* child, Action action, QWidget* parent)
     refreshCursor();
 }
 
+void PressableScale::setDimmed(bool dimmed) {
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    feedbackChanged();
+}
+
 void PressableScale::feedbackChanged() {
-    m_effect->setOpacity(1.0 - 0.08 * hoverAmount());
+    m_effect->setOpacity((m_dimmed ? 0.5 : 1.0) * (1.0 - 0.08 * hoverAmount()));
     m_effect->setScale(1.0 - 0.02 * pressAmount());
 }

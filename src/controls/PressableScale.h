@@ -11,6 +11,9 @@ public:
     explicit PressableScale(QWidget* child, Action action = {}, QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
+    // Drawn at half opacity (an action that would do nothing now); still pressable.
+    void setDimmed(bool dimmed);
+    bool isDimmed() const { return m_dimmed; }
     // Pressable even without an action: the feedback is part of the look.
     bool isActive() const override { return isEnabled(); }
 
@@ -20,4 +23,5 @@ protected:
 private:
     QWidget* m_child;
     TransformEffect* m_effect;
+    bool m_dimmed = false;
 };

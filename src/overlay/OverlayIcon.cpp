@@ -282,6 +282,20 @@ Shape shapeOf(OverlayIcon icon) {
         }
         p.addPath(circle(12, 12, 6));
         break;
+    case OverlayIcon::keyboard:
+        p = roundedRect(3, 6, 18, 12, 2);
+        for (int i = 0; i < 4; ++i) {
+            s.fill.addPath(roundedRect(5.75 + i * 3.5, 8.75, 1.5, 1.5, 0.3));
+            s.fill.addPath(roundedRect(5.75 + i * 3.5, 11.75, 1.5, 1.5, 0.3));
+        }
+        p.addPath(polyline({{8, 15.5}, {16, 15.5}}));
+        break;
+    case OverlayIcon::person:
+        p = circle(12, 8.5, 3.5);
+        p.moveTo(5, 19.5);
+        p.cubicTo(5, 15.5, 8, 13.5, 12, 13.5);
+        p.cubicTo(16, 13.5, 19, 15.5, 19, 19.5);
+        break;
     case OverlayIcon::bell:
         p.moveTo(6, 16.5);
         p.lineTo(6, 11);

@@ -56,6 +56,8 @@ enum class OverlayIcon {
     editNote,
     accessibility,
     palette,
+    keyboard,
+    person,
 };
 
 namespace overlayIcon {

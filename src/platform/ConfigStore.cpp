@@ -41,6 +41,7 @@ constexpr const char* kMockKey = "mockMode";
 constexpr const char* kMockEnv = "VELLARO_MOCK_MODE";
 constexpr const char* kTimeoutKey = "generationTimeoutMs";
 constexpr const char* kTimeoutEnv = "VELLARO_GENERATION_TIMEOUT_MS";
+constexpr const char* kKeyringKey = "keyring";
 
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
@@ -139,7 +140,7 @@ QStringList ConfigStore::keys() {
     return out;
 }
 
-AppConfig ConfigStore::load(QString* warning) const {
+AppConfig ConfigStore::load(QString* warning, const QHash<QString, QString>& fromKeyring) const {
     AppConfig config;
     QStringList warnings;
     Json file = Json::object();
@@ -162,6 +163,9 @@ AppConfig ConfigStore::load(QString* warning) const {
     }
 
     for (const Field& field : kTextFields) {
+        if (const QString kept = fromKeyring.value(QString::fromLatin1(field.key)).trimmed();
+            !kept.isEmpty())
+            config.*field.text = kept;
         if (const auto it = file.find(field.key); it != file.end()) {
             if (!it->is_string())
                 warnings << wrongType(field.key, "a text");
@@ -198,25 +202,31 @@ AppConfig ConfigStore::load(QString* warning) const {
     return config;
 }
 
+Result<Json> ConfigStore::readForUpdate() const {
+    if (!QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink())
+        return Json(Json::object());
+    const Result<QByteArray> bytes = readRegularFile(m_path);
+    std::optional<Json> parsed;
+    if (bytes)
+        parsed = json::parse(bytes.value().toStdString());
+    if (!parsed || !parsed->is_object())
+        return Result<Json>::failure(
+            QStringLiteral("The configuration file %1 is not a JSON object; fix or remove it "
+                           "first, it was left as it is.")
+                .arg(m_path));
+    return *parsed;
+}
+
 Result<bool> ConfigStore::set(const QString& key, const QString& value) const {
     if (!keys().contains(key))
         return Result<bool>::failure(
             QStringLiteral("Unknown configuration key \"%1\"; known keys: %2.")
                 .arg(key, keys().join(QStringLiteral(", "))));
 
-    Json file = Json::object();
-    if (QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink()) {
-        const Result<QByteArray> bytes = readRegularFile(m_path);
-        std::optional<Json> parsed;
-        if (bytes)
-            parsed = json::parse(bytes.value().toStdString());
-        if (!parsed || !parsed->is_object())
-            return Result<bool>::failure(
-                QStringLiteral("The configuration file %1 is not a JSON object; fix or remove it "
-                               "first, it was left as it is.")
-                    .arg(m_path));
-        file = *parsed;
-    }
+    Result<Json> read = readForUpdate();
+    if (!read)
+        return Result<bool>::failure(read.error());
+    Json file = std::move(*read);
     if (key == QLatin1String(kMockKey)) {
         const auto on = parseSwitch(value);
         if (!on)
@@ -235,7 +245,65 @@ Result<bool> ConfigStore::set(const QString& key, const QString& value) const {
     } else {
         file[key.toStdString()] = value.trimmed().toStdString();
     }
+    return writeFile(file);
+}
 
+Result<bool> ConfigStore::remove(const QString& key) const {
+    Result<Json> read = readForUpdate();
+    if (!read)
+        return Result<bool>::failure(read.error());
+    if (!read->contains(key.toStdString()))
+        return true;
+    read->erase(key.toStdString());
+    return writeFile(*read);
+}
+
+QStringList ConfigStore::keyringKeys() const {
+    QStringList out;
+    const Result<Json> read = readForUpdate();
+    if (!read)
+        return out;
+    const auto it = read->find(kKeyringKey);
+    if (it == read->end() || !it->is_array())
+        return out;
+    for (const Json& k : *it)
+        if (k.is_string() && keys().contains(json::toQ(k.get<std::string>())))
+            out << json::toQ(k.get<std::string>());
+    return out;
+}
+
+Result<bool> ConfigStore::setKeptInKeyring(const QString& key, bool kept) const {
+    Result<Json> read = readForUpdate();
+    if (!read)
+        return Result<bool>::failure(read.error());
+    Json file = std::move(*read);
+    QStringList listed = keyringKeys();
+    listed.removeAll(key);
+    if (kept) {
+        listed << key;
+        // The file keeps no copy of what the keyring holds.
+        file.erase(key.toStdString());
+    }
+    Json list = Json::array();
+    for (const QString& k : std::as_const(listed))
+        list.push_back(json::toStd(k));
+    if (list.empty())
+        file.erase(kKeyringKey);
+    else
+        file[kKeyringKey] = list;
+    return writeFile(file);
+}
+
+bool ConfigStore::fileHolds(const QString& key) const {
+    const Result<Json> read = readForUpdate();
+    if (!read)
+        return false;
+    const auto it = read->find(key.toStdString());
+    return it != read->end() && it->is_string() &&
+           !json::toQ(it->get_ref<const std::string&>()).trimmed().isEmpty();
+}
+
+Result<bool> ConfigStore::writeFile(const Json& file) const {
     const QString dir = QFileInfo(m_path).absolutePath();
     if (!QFileInfo::exists(dir)) {
         if (!QDir().mkpath(dir))

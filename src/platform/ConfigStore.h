@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/Json.h"
 #include "core/Result.h"
 #include "platform/AppConfig.h"
+
+#include <QHash>
 
 class Environment;
 
@@ -23,7 +26,9 @@ public:
     // the defaults; one that is not a regular file of at most 1 MB, or not a JSON object, is
     // reported in `warning` and ignored. A value of the wrong type is reported in one line
     // naming its key and left at its default; a time limit outside 1-600 s is clamped.
-    AppConfig load(QString* warning = nullptr) const;
+    // Keys listed as kept in the keyring and missing from the file take `fromKeyring`'s value.
+    AppConfig load(QString* warning = nullptr,
+                   const QHash<QString, QString>& fromKeyring = {}) const;
 
     // Sets one key of the file ("geminiApiKey", "geminiModel", "geminiBaseUrl",
     // "azureOpenAiEndpoint", "azureOpenAiApiKey", "accountSalt", "mockMode"), keeping the others.
@@ -31,7 +36,20 @@ public:
 
     static QStringList keys();
 
+    // Removes one key from the file, keeping the others; a key that is not there is no error.
+    Result<bool> remove(const QString& key) const;
+    // The keys whose value the desktop keyring keeps instead of the file (the file's
+    // "keyring" list). Marking one also drops its value from the file.
+    QStringList keyringKeys() const;
+    Result<bool> setKeptInKeyring(const QString& key, bool kept) const;
+    // Whether the file itself holds a non-empty value for the key.
+    bool fileHolds(const QString& key) const;
+
 private:
+    // The file's object (an empty one when there is no file), or why it cannot be changed.
+    Result<Json> readForUpdate() const;
+    Result<bool> writeFile(const Json& file) const;
+
     const Environment& m_env;
     QString m_path;
 };

@@ -28,6 +28,6 @@ public:
     // Any number of files of any type, read up to kMaxReadBytes each.
     virtual QCoro::Task<std::optional<QList<PickedFile>>> pickFiles() = 0;
     virtual QCoro::Task<std::optional<QString>> pickFolder() = 0;
-    // Where to write a file; suggestedName is the name the dialog starts with.
-    virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) = 0;
+    // Where to write a file; the dialog carries the title and starts with suggestedName.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) = 0;
 };

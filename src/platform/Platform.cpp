@@ -12,6 +12,7 @@
 #include "platform/MultiWindowService.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SecretStore.h"
 #include "platform/WindowManager.h"
 
 Platform::Platform() = default;

@@ -16,6 +16,7 @@ class LaunchAtLogin;
 class MultiWindowService;
 class ScreenCapture;
 class ScreenInfo;
+class SecretStore;
 class WindowManager;
 
 // The platform services of one engine. The host program registers the plug-ins (multi-window
@@ -44,5 +45,7 @@ struct Platform {
     std::unique_ptr<AssetStore> assets;
     std::shared_ptr<const FileSystem> fileSystem;
     std::unique_ptr<LaunchAtLogin> launchAtLogin;
+    // The desktop keyring for saved keys; absent: keys are kept in config.json.
+    std::unique_ptr<SecretStore> secrets;
     AppConfig config;
 };

@@ -75,9 +75,9 @@ QCoro::Task<std::optional<QString>> QtFilePicker::pickFolder() {
     co_return paths->first();
 }
 
-QCoro::Task<std::optional<QString>> QtFilePicker::saveFile(QString suggestedName) {
-    DialogPtr dialog(new QFileDialog(m_window, QStringLiteral("Save file"),
-                                     startDirectory() + QLatin1Char('/') + suggestedName));
+QCoro::Task<std::optional<QString>> QtFilePicker::saveFile(QString title, QString suggestedName) {
+    DialogPtr dialog(
+        new QFileDialog(m_window, title, startDirectory() + QLatin1Char('/') + suggestedName));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     const auto paths = co_await run(std::move(dialog));

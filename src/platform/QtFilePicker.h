@@ -13,7 +13,7 @@ public:
 
     QCoro::Task<std::optional<QList<PickedFile>>> pickFiles() override;
     QCoro::Task<std::optional<QString>> pickFolder() override;
-    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override;
 
     // Reads the first kMaxReadBytes of a file; none when it cannot be opened or read.
     static PickedFile readPicked(const QString& path);

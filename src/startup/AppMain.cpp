@@ -3,9 +3,11 @@
 #include "app/Engine.h"
 #include "app/StartupError.h"
 #include "app/WindowArgs.h"
+#include "platform/ConfigLoader.h"
 #include "platform/ConfigStore.h"
 #include "platform/DataDirectory.h"
 #include "platform/Environment.h"
+#include "platform/KeychainSecretStore.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SqliteBoxStore.h"
 #include "startup/Bootstrap.h"
@@ -14,7 +16,11 @@ QCoro::Task<> appMain(Engine& engine) {
     Platform& platform = engine.platform();
     if (!platform.environment)
         platform.environment = std::make_unique<ProcessEnvironment>();
-    platform.config = ConfigStore(*platform.environment).load();
+    if (!platform.secrets)
+        platform.secrets = std::make_unique<KeychainSecretStore>();
+    // The keyring is asked only for the keys config.json says it keeps.
+    const ConfigStore configStore(*platform.environment);
+    platform.config = co_await configLoader::load(configStore, platform.secrets.get());
 
     // A host that registers no capture (tests, a display-less run) takes no pictures.
     if (!platform.screenCapture)

@@ -1,5 +1,6 @@
 #include "startup/Bootstrap.h"
 
+#include "app/AiServiceSetup.h"
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/BoxNames.h"
@@ -12,6 +13,7 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "features/main/MainWindowApp.h"
+#include "features/settings/SettingsModal.h"
 #include "overlay/OverlayWarmUp.h"
 #include "overlay/OverlayWindowApp.h"
 #include "platform/ChannelRouter.h"
@@ -120,8 +122,23 @@ QCoro::Task<> registerHotkeys(Engine& engine, OverlayWindowManager& overlay) {
                                        std::move(report.inactiveTemplates));
 }
 
-MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& overlay) {
+// The AI service set-up of one window, kept for its life: it follows the window's current
+// services (a sign-in replaces them).
+AiServiceSetup* createAiServiceSetup(Engine& engine) {
+    auto kept = std::make_unique<AiServiceSetup>(engine.platform(),
+                                                 [&engine] { return engine.services(); });
+    AiServiceSetup* setup = kept.get();
+    engine.keep(std::move(kept));
+    return setup;
+}
+
+MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& overlay,
+                                         AiServiceSetup& aiService) {
     MainWindowApp::Actions actions;
+    actions.settingsContent = [&engine, ai = &aiService]() -> QWidget* {
+        return new SettingsModal(currentState(engine),
+                                 SettingsModal::Inputs{engine.platform().filePicker.get(), ai});
+    };
     actions.toggleOverlay = overlay.toggleAction();
     actions.registerHotkeys = [&engine, manager = QPointer<OverlayWindowManager>(&overlay)] {
         if (manager)
@@ -217,10 +234,12 @@ void takePrefill(Engine& engine, AppState& state) {
     handoff.remove(OverlayWindowManager::kPrefillKey);
 }
 
-void installOverlayHandler(Engine& engine, AppState& state) {
+void installOverlayHandler(Engine& engine, AppState& state, AiServiceSetup& aiService) {
     engine.platform().multiWindow->channels().setHandler(
         windowIpc::kOverlayChannel, &engine,
-        windowIpc::overlayHandler(state, [&engine, &state] { takePrefill(engine, state); }));
+        windowIpc::overlayHandler(
+            state, [&engine, &state] { takePrefill(engine, state); },
+            [ai = &aiService] { async::startDetached(ai->reload(), "configuration"); }));
 }
 
 } // namespace
@@ -274,6 +293,11 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     MainFlowController& flow = *createMainFlow(engine, session, *overlay);
     connectSignOut(state, flow);
     installMainHandlers(engine, state, *overlay);
+    AiServiceSetup& aiService = *createAiServiceSetup(engine);
+    // The overlay's model and status dot follow a change made in the settings.
+    aiService.onChanged = [&channels = p.multiWindow->channels()] {
+        async::startDetached(windowIpc::notifyConfigChanged(channels), "configuration");
+    };
 
     if (!p.filePicker)
         p.filePicker = std::make_unique<QtFilePicker>(engine.window());
@@ -281,7 +305,7 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
         p.clipboard = std::make_unique<QtClipboard>();
     auto* root = new MainWindowApp(MainWindowApp::Inputs{
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
-        *p.filePicker, *p.clipboard, mainWindowActions(engine, *overlay)});
+        *p.filePicker, *p.clipboard, mainWindowActions(engine, *overlay, aiService)});
     QObject::connect(root, &MainWindowApp::firstFrameDone, root, [&engine] {
         startBackgroundWork(*engine.services());
         // The first summon's grab then writes into memory already in place.
@@ -311,7 +335,7 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
 
     // Connected first: a selection made from here on is reported to the main window.
     connectOverlayToMain(engine, state);
-    installOverlayHandler(engine, state);
+    installOverlayHandler(engine, state, *createAiServiceSetup(engine));
     const std::optional<windowIpc::SharedState> shared =
         co_await windowIpc::fetchStateFromMain(engine.platform().multiWindow->channels());
     if (shared) {

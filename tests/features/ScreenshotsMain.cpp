@@ -25,6 +25,7 @@
 #include "MemoryBoxStore.h"
 #include "Screenshots.h"
 #include "ScreenshotsHistory.h"
+#include "ScreenshotsSettings.h"
 #include "ShellFixture.h"
 
 #include <QApplication>
@@ -290,5 +291,6 @@ int main(int argc, char** argv) {
         s.shell->rebuild();
         save(*s.shell, QStringLiteral("notifications-empty"));
     }
+    screenshots::saveSettingsScreens();
     return 0;
 }

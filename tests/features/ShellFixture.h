@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 // A main window's services and state over a real SQLite store in a temporary directory, with
@@ -29,8 +30,11 @@ struct ShellFixture {
     std::unique_ptr<AppServices> services;
     ManualClock clock{LocalDateTime::fromLocal(QDate(2026, 6, 10), QTime(12, 0))};
 
-    ShellFixture() {
+    // `prepare` fills in the platform before the services are built over it.
+    explicit ShellFixture(const std::function<void(Platform&)>& prepare = {}) {
         platform.boxes = std::move(SqliteBoxStore::open(data.path()).value());
+        if (prepare)
+            prepare(platform);
         services = async::runToEnd(AppServices::create(platform, QString()));
     }
 

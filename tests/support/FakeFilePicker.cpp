@@ -13,7 +13,9 @@ QCoro::Task<std::optional<QString>> FakeFilePicker::pickFolder() {
     co_return std::optional<QString>(folder);
 }
 
-QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(QString) {
+QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(QString title, QString suggested) {
     ++calls;
+    saveTitle = title;
+    suggestedName = suggested;
     co_return std::optional<QString>(savePath);
 }

@@ -7,10 +7,13 @@ class FakeFilePicker : public FilePicker {
 public:
     QCoro::Task<std::optional<QList<PickedFile>>> pickFiles() override;
     QCoro::Task<std::optional<QString>> pickFolder() override;
-    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override;
 
     std::optional<QList<PickedFile>> files;
     std::optional<QString> folder;
     std::optional<QString> savePath;
     int calls = 0;
+    // What the last save dialog was opened with.
+    QString saveTitle;
+    QString suggestedName;
 };

@@ -5,12 +5,12 @@
 
 #include <QPainter>
 
-ProfileAvatar::ProfileAvatar(Action onClick, QWidget* parent)
+ProfileAvatar::ProfileAvatar(Action onClick, int size, QWidget* parent)
     : ClickableControl(parent) {
     setAction(std::move(onClick));
     setToolTip(QStringLiteral("Profile"));
     setAccessibleName(QStringLiteral("Profile"));
-    setFixedSize(kSize, kSize);
+    setFixedSize(size, size);
 }
 
 void ProfileAvatar::setAvatar(QColor color, QString initials) {
@@ -29,7 +29,7 @@ void ProfileAvatar::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);
     p.drawEllipse(box);
-    controlPaint::drawText(
-        p, box, Qt::AlignCenter, m_initials,
-        t.ui(12, {.color = t.palette.ink, .height = 1.0, .weight = QFont::Bold}));
+    controlPaint::drawText(p, box, Qt::AlignCenter, m_initials,
+                           t.ui(height() > kSize ? 13 : 12,
+                                {.color = t.palette.ink, .height = 1.0, .weight = QFont::Bold}));
 }

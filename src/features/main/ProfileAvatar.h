@@ -8,7 +8,8 @@ class ProfileAvatar : public ClickableControl {
 public:
     static constexpr int kSize = 34;
 
-    explicit ProfileAvatar(Action onClick, QWidget* parent = nullptr);
+    // `size` is the circle's diameter; the initials grow with it.
+    explicit ProfileAvatar(Action onClick, int size = kSize, QWidget* parent = nullptr);
     void setAvatar(QColor color, QString initials);
     const QString& initials() const { return m_initials; }
     QColor color() const { return m_color; }

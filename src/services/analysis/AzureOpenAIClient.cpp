@@ -6,9 +6,13 @@
 AzureOpenAIClient::AzureOpenAIClient(HttpClient& http, const AppConfig& config,
                                      ReliableApiCaller caller)
     : m_http(http)
-    , m_endpoint(config.azureOpenAiEndpoint.trimmed())
-    , m_apiKey(config.azureOpenAiApiKey)
     , m_caller(std::move(caller)) {
+    reconfigure(config);
+}
+
+void AzureOpenAIClient::reconfigure(const AppConfig& config) {
+    m_endpoint = config.azureOpenAiEndpoint.trimmed();
+    m_apiKey = config.azureOpenAiApiKey;
     while (m_endpoint.endsWith(QLatin1Char('/')))
         m_endpoint.chop(1);
 }

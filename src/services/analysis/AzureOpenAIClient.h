@@ -32,6 +32,10 @@ public:
     AzureOpenAIClient(HttpClient& http, const AppConfig& config,
                       ReliableApiCaller caller = ReliableApiCaller());
 
+    // Takes the endpoint and key from a changed configuration; requests already sent finish
+    // with what they had.
+    void reconfigure(const AppConfig& config);
+
     bool isConfigured() const { return !m_endpoint.isEmpty() && !m_apiKey.isEmpty(); }
     QUrl chatUrl() const;
 

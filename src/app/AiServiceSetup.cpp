@@ -1,0 +1,184 @@
+#include "app/AiServiceSetup.h"
+
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "core/Async.h"
+#include "core/Log.h"
+#include "platform/ConfigLoader.h"
+#include "platform/ConfigStore.h"
+#include "platform/Environment.h"
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+#include "platform/SecretStore.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+constexpr qsizetype kMaxKeyLength = 512;
+
+// A key travels in a request header: one line of visible ASCII, so that it can neither break
+// the header nor hide a second one.
+bool isKeyText(const QString& key) {
+    static const QRegularExpression allowed(QStringLiteral("^[\\x21-\\x7E]+$"));
+    return key.size() <= kMaxKeyLength && allowed.match(key).hasMatch();
+}
+
+// A model name becomes part of the request's path.
+bool isModelName(const QString& model) {
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$"));
+    return allowed.match(model).hasMatch();
+}
+
+const char* kEnvFor[] = {"VELLARO_GEMINI_API_KEY", "VELLARO_AZURE_OPENAI_API_KEY"};
+
+} // namespace
+
+AiServiceSetup::AiServiceSetup(Platform& platform, std::function<AppServices*()> services,
+                               QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_services(std::move(services))
+    , m_store(std::make_unique<ConfigStore>(*platform.environment)) {}
+
+AiServiceSetup::~AiServiceSetup() = default;
+
+const AppConfig& AiServiceSetup::config() const {
+    return m_platform.config;
+}
+
+QString AiServiceSetup::environmentName(Secret secret) {
+    return QString::fromLatin1(kEnvFor[int(secret)]);
+}
+
+QString AiServiceSetup::fileKey(Secret secret) const {
+    return secret == Secret::geminiApiKey ? QStringLiteral("geminiApiKey")
+                                          : QStringLiteral("azureOpenAiApiKey");
+}
+
+bool AiServiceSetup::fromEnvironment(const char* variable) const {
+    return m_platform.environment->has(QString::fromLatin1(variable));
+}
+
+AiServiceSetup::Source AiServiceSetup::source(Secret secret) const {
+    if (fromEnvironment(kEnvFor[int(secret)]))
+        return Source::environment;
+    const QString value =
+        secret == Secret::geminiApiKey ? config().geminiApiKey : config().azureOpenAiApiKey;
+    if (value.isEmpty())
+        return Source::none;
+    return m_store->fileHolds(fileKey(secret)) ? Source::configFile : Source::keyring;
+}
+
+bool AiServiceSetup::modelFromEnvironment() const {
+    return fromEnvironment("VELLARO_GEMINI_MODEL");
+}
+
+bool AiServiceSetup::mockModeFromEnvironment() const {
+    // Only a value the configuration reads as a switch overrides the file.
+    const QString v =
+        m_platform.environment->value(QStringLiteral("VELLARO_MOCK_MODE")).trimmed().toLower();
+    static const QStringList switches = {
+        QStringLiteral("1"), QStringLiteral("true"),  QStringLiteral("yes"), QStringLiteral("on"),
+        QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("no"),  QStringLiteral("off")};
+    return switches.contains(v);
+}
+
+bool AiServiceSetup::endpointFromEnvironment() const {
+    return fromEnvironment("VELLARO_AZURE_OPENAI_ENDPOINT");
+}
+
+QCoro::Task<Result<bool>> AiServiceSetup::saveSecret(Secret secret, QString value) {
+    value = value.trimmed();
+    if (value.isEmpty())
+        co_return Result<bool>::failure(QStringLiteral("Paste the key first."));
+    if (!isKeyText(value))
+        co_return Result<bool>::failure(QStringLiteral(
+            "That does not look like an API key: a key is one line of letters, digits and "
+            "signs, without spaces."));
+    const QString key = fileKey(secret);
+    QPointer<AiServiceSetup> self(this);
+    if (SecretStore* secrets = m_platform.secrets.get()) {
+        const Result<bool> kept = co_await secrets->write(key, value);
+        if (!self)
+            co_return kept;
+        if (kept)
+            co_return co_await finish(m_store->setKeptInKeyring(key, true));
+        VLOG("config") << "no keyring for " << key << " (" << kept.error()
+                       << "); it is kept in config.json, readable by its owner only";
+    }
+    Result<bool> written = m_store->set(key, value);
+    if (written)
+        written = m_store->setKeptInKeyring(key, false);
+    co_return co_await finish(written);
+}
+
+QCoro::Task<Result<bool>> AiServiceSetup::removeSecret(Secret secret) {
+    const QString key = fileKey(secret);
+    QPointer<AiServiceSetup> self(this);
+    if (m_store->keyringKeys().contains(key) && m_platform.secrets) {
+        const Result<bool> removed = co_await m_platform.secrets->remove(key);
+        if (!self)
+            co_return removed;
+        if (!removed)
+            co_return removed;
+        if (const Result<bool> unlisted = m_store->setKeptInKeyring(key, false); !unlisted)
+            co_return unlisted;
+    }
+    co_return co_await finish(m_store->remove(key));
+}
+
+QCoro::Task<Result<bool>> AiServiceSetup::setModel(QString model) {
+    model = model.trimmed();
+    if (!isModelName(model))
+        co_return Result<bool>::failure(QStringLiteral(
+            "A model name is letters, digits, dots and dashes, such as gemini-2.5-flash."));
+    co_return co_await finish(m_store->set(QStringLiteral("geminiModel"), model));
+}
+
+QCoro::Task<Result<bool>> AiServiceSetup::setMockMode(bool on) {
+    co_return co_await finish(m_store->set(QStringLiteral("mockMode"),
+                                           on ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+QCoro::Task<Result<bool>> AiServiceSetup::setVerifierEndpoint(QString endpoint) {
+    endpoint = endpoint.trimmed();
+    const QString key = QStringLiteral("azureOpenAiEndpoint");
+    if (endpoint.isEmpty())
+        co_return co_await finish(m_store->remove(key));
+    const QUrl url(endpoint, QUrl::StrictMode);
+    // The key goes only over TLS (or to this machine), as the verifier's client insists.
+    if (!http::carriesSecretsSafely(url) || url.hasQuery() || url.hasFragment() ||
+        !url.userInfo().isEmpty())
+        co_return Result<bool>::failure(
+            QStringLiteral("The endpoint must be an https:// address, such as "
+                           "https://your-resource.openai.azure.com."));
+    co_return co_await finish(m_store->set(key, endpoint));
+}
+
+QCoro::Task<Result<bool>> AiServiceSetup::finish(Result<bool> written) {
+    if (!written)
+        co_return written;
+    QPointer<AiServiceSetup> self(this);
+    co_await reload();
+    if (self && onChanged)
+        onChanged();
+    co_return written;
+}
+
+QCoro::Task<> AiServiceSetup::reload() {
+    QPointer<AiServiceSetup> self(this);
+    AppConfig loaded = co_await configLoader::load(*m_store, m_platform.secrets.get());
+    if (!self)
+        co_return;
+    m_platform.config = std::move(loaded);
+    AppServices* services = m_services ? m_services() : nullptr;
+    if (services)
+        services->applyConfig(m_platform.config);
+    Q_EMIT changed();
+    // The probes take a round trip; the health card and the status dot follow when it ends.
+    if (services)
+        async::startDetached(services->state().runHealthCheck(), "health check");
+}
