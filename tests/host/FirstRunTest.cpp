@@ -1,11 +1,23 @@
 // A first run of the real program under Xvfb, driven with xdotool as a user would: register,
-// skip linking, answer the onboarding, reach the application; a restart lands there directly.
-// vellaro-cli agrees about the account at each step.
-// Each step leaves a screenshot in <build>/screenshots/first-run.
+// skip linking, answer the onboarding, reach the application; a restart lands there directly;
+// signing out from the profile settings shows the sign-in screen. vellaro-cli agrees about the
+// account at each step. Each step leaves a screenshot in <build>/screenshots/first-run.
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
+#include "controls/GhostButtonSmall.h"
 #include "core/Json.h"
+#include "features/main/AppShell.h"
+#include "features/main/ProfileAvatar.h"
+#include "features/main/TopBar.h"
+#include "features/settings/SettingsModal.h"
+#include "features/settings/SettingsProfileTab.h"
+#include "services/stores/ProfileService.h"
+
+#include "ShellFixture.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QDir>
 #include <QProcess>
@@ -16,6 +28,41 @@
 using testing_support::waitUntil;
 
 namespace {
+
+// Where the avatar is, and where "Sign out" is once the Profile tab is scrolled to its end, in
+// the 1100 × 720 main window; laid out offscreen by the same widgets.
+struct SignOutSpots {
+    QPoint avatar;
+    QPoint signOut;
+};
+
+SignOutSpots signOutSpots() {
+    ShellFixture f;
+    AppState& state = f.state();
+    async::runToEnd(state.services().profile.save(
+        UserProfile(ExperienceLevel::vibeCoder, {QStringLiteral("Cursor")},
+                    ProjectFocus::clientSites, ToneLevel::explained, f.clock.now())));
+    AppShell shell(state, {.settingsContent = [&state] { return new SettingsModal(state, {}); }},
+                   nullptr, f.clock);
+    shell.resize(1100, 720);
+    shell.show();
+    testing_support::drainEvents();
+    SignOutSpots spots;
+    ProfileAvatar* avatar = shell.topBar()->avatar();
+    spots.avatar = avatar->mapTo(&shell, avatar->rect().center());
+    state.openSettings(SettingsTab::profile);
+    testing_support::drainEvents();
+    auto* modal = shell.findChild<SettingsModal*>();
+    auto* tab = modal ? qobject_cast<SettingsProfileTab*>(modal->page()) : nullptr;
+    auto* scroll = modal ? modal->findChild<QScrollArea*>() : nullptr;
+    if (!tab || !scroll)
+        return spots;
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    testing_support::drainEvents();
+    QWidget* button = tab->signOutButton();
+    spots.signOut = button->mapTo(&shell, button->rect().center());
+    return spots;
+}
 
 class FirstRunTest : public testing::Test {
 protected:
@@ -105,7 +152,7 @@ protected:
     QString log;
 };
 
-TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppAndRestart) {
+TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
     EXPECT_EQ(accountShown(), Json());
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(shows("auth")) << failure();
@@ -178,7 +225,21 @@ TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppAndRestart) {
     EXPECT_EQ(stored->at("primaryTools"), Json::array({"Cursor"}));
     EXPECT_EQ(stored->at("projectFocus"), "client-sites");
 
+    // The avatar opens settings on the Profile tab; "Sign out" is at its end.
+    const SignOutSpots spots = signOutSpots();
+    ASSERT_FALSE(spots.signOut.isNull());
     shot(QStringLiteral("8-app-after-restart"));
+    clickAt(spots.avatar.x(), spots.avatar.y());
+    shot(QStringLiteral("9-profile-settings"));
+    xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("640"),
+         QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("--repeat"),
+         QStringLiteral("30"), QStringLiteral("--delay"), QStringLiteral("15"),
+         QStringLiteral("5")});
+    shot(QStringLiteral("10-profile-end"));
+    clickAt(spots.signOut.x(), spots.signOut.y());
+    ASSERT_TRUE(shows("auth")) << failure();
+    shot(QStringLiteral("11-signed-out"));
+    EXPECT_EQ(accountShown(), Json());
 }
 
 } // namespace
