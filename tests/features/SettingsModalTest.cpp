@@ -401,6 +401,23 @@ TEST_F(PrivacyTabTest, QueueCardCountsTheOutboxAndFlushes) {
               "Synced locally · 7 safe metadata events stored locally");
 }
 
+// The overlay's question about screen pictures, answered or changed here; the stored answer
+// is what the overlay reads before any grab.
+TEST_F(PrivacyTabTest, TheScreenPictureSwitchStoresTheAnswer) {
+    const SettingsService& settings = s.state().services().settings;
+    open();
+    EXPECT_EQ(settings.screenPictureConsent(), ScreenPictureConsent::ask);
+    EXPECT_FALSE(tab->screenSwitch()->value());
+    click(tab->screenSwitch());
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings.screenPictureConsent() == ScreenPictureConsent::allowed; }));
+    EXPECT_TRUE(waitUntil([&] { return tab->screenSwitch()->value(); }));
+    click(tab->screenSwitch());
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings.screenPictureConsent() == ScreenPictureConsent::declined; }));
+    EXPECT_TRUE(waitUntil([&] { return !tab->screenSwitch()->value(); }));
+}
+
 TEST_F(PrivacyTabTest, ClearAllAsksWithTheCountAndCancelKeepsEverything) {
     s.saveAnalyses(12);
     ASSERT_EQ(s.state().allHistory().size(), 12);

@@ -1,6 +1,7 @@
 #include "features/settings/SettingsPrivacyTab.h"
 
 #include "app/AppState.h"
+#include "controls/EmberToggle.h"
 #include "controls/GhostButtonSmall.h"
 #include "core/Async.h"
 #include "features/settings/ClearHistoryDialog.h"
@@ -9,6 +10,7 @@
 #include "overlay/PaintedText.h"
 #include "platform/FilePicker.h"
 #include "services/stores/HistoryExport.h"
+#include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 
 #include <QVBoxLayout>
@@ -16,6 +18,14 @@
 namespace {
 QString exportDescription(int count) {
     return QString::number(count) + QStringLiteral(" entries stored locally");
+}
+
+QString screenDescription(ScreenPictureConsent consent) {
+    const QString what = QStringLiteral("Gemini sees what you see; secrets on screen cannot be "
+                                        "redacted.");
+    return consent == ScreenPictureConsent::ask
+               ? what + QStringLiteral(" You are asked the first time a picture would go.")
+               : what;
 }
 } // namespace
 
@@ -26,6 +36,16 @@ SettingsPrivacyTab::SettingsPrivacyTab(AppState& state, FilePicker* files, QWidg
     const AppTheme& t = AppTheme::dark();
     m_health = new ProductHealthSettingsCard(m_state.productHealthReport());
     column()->addWidget(m_health);
+
+    // The answer to the overlay's question, changed here at any time.
+    m_screen = new EmberToggle(
+        m_state.screenPictureConsent() == ScreenPictureConsent::allowed, [this](bool on) {
+            store(m_state.setScreenPictureConsent(on ? ScreenPictureConsent::allowed
+                                                     : ScreenPictureConsent::declined));
+        });
+    m_screenCard = new SettingCard(QStringLiteral("Send a picture of your screen"),
+                                   screenDescription(m_state.screenPictureConsent()), m_screen);
+    column()->addWidget(m_screenCard);
 
     m_flush = new GhostButtonSmall(QStringLiteral("Ready"), [this] {
         async::startDetached(
@@ -68,6 +88,8 @@ QString SettingsPrivacyTab::queueDescription(const AppState& state) {
 
 void SettingsPrivacyTab::refresh() {
     m_health->setReport(m_state.productHealthReport());
+    m_screen->setValue(m_state.screenPictureConsent() == ScreenPictureConsent::allowed);
+    m_screenCard->setDescription(screenDescription(m_state.screenPictureConsent()));
     m_queue->setDescription(queueDescription(m_state));
     m_flush->setLabel(m_state.syncOutboxSummary().pendingCount == 0
                           ? QStringLiteral("Ready")

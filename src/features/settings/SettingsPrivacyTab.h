@@ -7,14 +7,15 @@
 
 class AppState;
 
+class EmberToggle;
 class FilePicker;
 class GhostButtonSmall;
 class PaintedText;
 class ProductHealthSettingsCard;
 class SettingCard;
 
-// The Data & Privacy tab: product health, the local sync queue, the history export and
-// clearing all history.
+// The Data & Privacy tab: product health, whether screen pictures may go with requests, the
+// local sync queue, the history export and clearing all history.
 class SettingsPrivacyTab : public SettingsPage {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     static QString queueDescription(const AppState& state);
 
     ProductHealthSettingsCard* healthCard() const { return m_health; }
+    EmberToggle* screenSwitch() const { return m_screen; }
     SettingCard* queueCard() const { return m_queue; }
     GhostButtonSmall* flushButton() const { return m_flush; }
     SettingCard* exportCard() const { return m_export; }
@@ -43,6 +45,8 @@ private:
     AppState& m_state;
     FilePicker* m_files;
     ProductHealthSettingsCard* m_health;
+    EmberToggle* m_screen;
+    SettingCard* m_screenCard;
     SettingCard* m_queue;
     GhostButtonSmall* m_flush;
     SettingCard* m_export;
