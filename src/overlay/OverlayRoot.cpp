@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ScreenPictureEncoding.h"
+#include "controls/FadingPicture.h"
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
 #include "core/Log.h"
@@ -259,36 +260,7 @@ void OverlayRoot::resizeEvent(QResizeEvent*) {
     placeLayers();
 }
 
-namespace {
-
-// The leaving screen as a still picture fading out on top: the live screen goes at once, so
-// none of its own animations runs under an effect.
-class LeavingSnapshot : public QWidget {
-public:
-    LeavingSnapshot(QWidget* screen, QWidget* parent)
-        : QWidget(parent)
-        , m_picture(screen->grab()) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(screen->geometry());
-    }
-    void setOpacity(qreal opacity) {
-        m_opacity = opacity;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setOpacity(m_opacity);
-        p.drawPixmap(0, 0, m_picture);
-    }
-
-private:
-    QPixmap m_picture;
-    qreal m_opacity = 1;
-};
-
-} // namespace
+namespace {} // namespace
 
 void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
     if (m_leaving)
@@ -299,7 +271,9 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         delete from;
         return;
     }
-    auto* leaving = new LeavingSnapshot(from, this);
+    // The leaving screen as a still picture fading out on top.
+    auto* leaving = new FadingPicture(from->grab(), this);
+    leaving->setGeometry(from->geometry());
     delete from;
     leaving->show();
     leaving->raise();
@@ -317,7 +291,7 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
     m_fade->setDuration(kCrossFadeMs);
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     QPointer<QWidget> incoming(to);
-    QPointer<LeavingSnapshot> out(leaving);
+    QPointer<FadingPicture> out(leaving);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
             [out, in = QPointer<TransformEffect>(in), incoming](const QVariant& v) {
                 const qreal t = v.toReal();

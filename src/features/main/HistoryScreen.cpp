@@ -1,6 +1,7 @@
 #include "features/main/HistoryScreen.h"
 
 #include "controls/ChipFlow.h"
+#include "controls/FadingPicture.h"
 #include "controls/LazyRowList.h"
 #include "controls/SelectChip.h"
 #include "features/main/FieldBox.h"
@@ -26,31 +27,6 @@ namespace {
 constexpr int kSearchHeight = 42;
 
 const char* const kTabLabels[] = {"All", "Today", "This week", "Favorites"};
-
-// The outgoing list as a picture that fades out beneath the incoming one.
-class FadingPicture : public QWidget {
-public:
-    FadingPicture(QPixmap picture, QWidget* parent)
-        : QWidget(parent)
-        , m_picture(std::move(picture)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setOpacity(qreal opacity) {
-        m_opacity = opacity;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setOpacity(m_opacity);
-        p.drawPixmap(0, 0, m_picture);
-    }
-
-private:
-    QPixmap m_picture;
-    qreal m_opacity = 1;
-};
 
 PaintedText* fixedText(const QString& text, const TextStyle& style) {
     auto* label = new PaintedText(text, style);
