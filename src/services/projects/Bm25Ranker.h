@@ -36,7 +36,7 @@ public:
     static std::vector<Ranked> rankPlain(const ProjectIndex& index, const QStringList& queryTerms);
 
     // The name a file and its tests share: "order_test.go", "test_order.py" and
-    // "Order.spec.ts" all give "order".
+    // "Order.test.ts" all give "order".
     static QString twinName(const QString& relativePath);
 
     // Inverse document frequency of each query term, in the order given.
