@@ -6,12 +6,12 @@
 #include "platform/BoxStore.h"
 #include "platform/LaunchAtLogin.h"
 #include "services/analysis/GeminiService.h"
+#include "services/analysis/HealthCheckService.h"
 #include "services/projects/FileService.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/ProjectDetectionService.h"
 #include "services/projects/ProjectIntelligenceService.h"
 #include "services/projects/ProjectSnapshotLoader.h"
-#include "services/stores/HealthCheckService.h"
 #include "services/stores/HistoryRetention.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/LocalBackendSyncService.h"
@@ -30,27 +30,8 @@ AppState::AppState(Services services, const Clock& clock)
 
 AppState::~AppState() = default;
 
-// ---- Observers
-
-int AppState::addObserver(std::function<void()> observer, QObject* context) {
-    const int id = m_nextObserverId++;
-    m_observers.append(Observer{id, std::move(observer), context, context != nullptr});
-    return id;
-}
-
-void AppState::removeObserver(int id) {
-    m_observers.removeIf([id](const Observer& o) { return o.id == id; });
-}
-
 void AppState::notify() {
-    // Copy: an observer may add or remove observers while being called.
-    const QList<Observer> observers = m_observers;
-    for (const Observer& o : observers) {
-        if (o.hasContext && !o.context)
-            continue;
-        o.callback();
-    }
-    m_observers.removeIf([](const Observer& o) { return o.hasContext && !o.context; });
+    Q_EMIT changed();
 }
 
 // ---- Navigation

@@ -85,11 +85,12 @@ public:
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());
     ~AppState() override;
 
-    // Observers: called synchronously, in registration order, on every notify. An observer
-    // registered with a context goes away with it.
-    int addObserver(std::function<void()> observer, QObject* context = nullptr);
-    void removeObserver(int id);
+Q_SIGNALS:
+    // Every change of what the getters return. Connected slots run synchronously, in
+    // connection order; connect with a context so that a screen's slot goes away with it.
+    void changed();
 
+public:
     // ---- Navigation
     OverlayView view() const { return m_view; }
     ShellSection shellSection() const { return m_shellSection; }
@@ -228,13 +229,6 @@ public:
     const Services& services() const { return m_services; }
 
 private:
-    struct Observer {
-        int id;
-        std::function<void()> callback;
-        QPointer<QObject> context;
-        bool hasContext;
-    };
-
     // What the steps before generation hand to the rest of an analysis.
     struct PreparedAnalysis {
         QString request; // trimmed
@@ -275,8 +269,6 @@ private:
     Services m_services;
     const Clock& m_clock;
     RateLimiter m_rateLimiter;
-    QList<Observer> m_observers;
-    int m_nextObserverId = 1;
 
     OverlayView m_view;
     ShellSection m_shellSection = ShellSection::home;

@@ -71,7 +71,7 @@ TEST_F(AnalyzeTest, SuccessSavesATracedEntryAndShowsTheResult) {
     start();
     gemini.enqueueAnswer(kDraft);
     QList<OverlayView> views;
-    state().addObserver([&] {
+    QObject::connect(&state(), &AppState::changed, [&] {
         if (views.isEmpty() || views.last() != state().view())
             views << state().view();
     });
@@ -357,7 +357,8 @@ TEST_P(AnalyzePictureTest, ThePictureGoesToGeminiOnlyAndIsNeverStored) {
 
     QStringList titlesSeen;
     QList<bool> attached;
-    state().addObserver([&] { attached << state().screenPictureAttached(); });
+    QObject::connect(&state(), &AppState::changed,
+                     [&] { attached << state().screenPictureAttached(); });
     await(state().analyze(QStringLiteral("add a loading state to checkout"),
                           AnalysisPreferences().copyWith({}, {}, c.screenSwitch)));
     ASSERT_TRUE(state().response()) << state().error().value_or(QString()).toStdString();
@@ -414,7 +415,7 @@ TEST_F(AnalyzeTest, TextsNameTheScreenOnlyWhenAPictureIsSent) {
         state().setScreenPicture(withPicture ? std::optional(noisyPicture()) : std::nullopt);
         gemini.enqueueAnswer(kDraft);
         QStringList texts;
-        state().addObserver([&] {
+        QObject::connect(&state(), &AppState::changed, [&] {
             if (state().progressText() && !texts.contains(*state().progressText()))
                 texts << *state().progressText();
         });

@@ -31,7 +31,7 @@ protected:
         dir.write(QStringLiteral("shop/.env"), "API_KEY=abcdefghijklmnopqrstuvwxyz123456\n");
         platform.boxes = std::move(SqliteBoxStore::open(dir.file(QStringLiteral("data"))).value());
         services = await(AppServices::create(platform, QString()));
-        state().addObserver([this] { ++notifications; });
+        QObject::connect(&state(), &AppState::changed, [this] { ++notifications; });
     }
     AppState& state() { return services->state(); }
     Box settingsBox() { return platform.boxes->box(QStringLiteral("app_settings")); }

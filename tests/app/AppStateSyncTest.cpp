@@ -26,7 +26,7 @@ protected:
         qputenv("HOME", QFile::encodeName(home.path()));
         platform.boxes = std::move(SqliteBoxStore::open(data.path()).value());
         services = await(AppServices::create(platform, QString()));
-        state().addObserver([this] { ++notifications; });
+        QObject::connect(&state(), &AppState::changed, [this] { ++notifications; });
     }
     ~AppStateSyncTest() override { qputenv("HOME", m_savedHome); }
 

@@ -53,8 +53,9 @@ TEST_F(AppStateTest, NavigationAndNotifications) {
     auto services = create();
     AppState& state = services->state();
     QStringList calls;
-    state.addObserver([&] { calls << QStringLiteral("first"); });
-    const int second = state.addObserver([&] { calls << QStringLiteral("second"); });
+    QObject::connect(&state, &AppState::changed, [&] { calls << QStringLiteral("first"); });
+    const QMetaObject::Connection second =
+        QObject::connect(&state, &AppState::changed, [&] { calls << QStringLiteral("second"); });
 
     state.showHome();
     EXPECT_EQ(state.shellSection(), ShellSection::templates);
@@ -74,7 +75,7 @@ TEST_F(AppStateTest, NavigationAndNotifications) {
     state.setShellSection(ShellSection::history);
     EXPECT_EQ(state.shellSection(), ShellSection::history);
 
-    state.removeObserver(second);
+    QObject::disconnect(second);
     calls.clear();
     state.startTemplateAnalysis(QStringLiteral("fix it"));
     state.markPrefillPromptApplied();
@@ -87,7 +88,7 @@ TEST_F(AppStateTest, ObserverWithAContextGoesAwayWithIt) {
     auto services = create();
     int calls = 0;
     auto context = std::make_unique<QObject>();
-    services->state().addObserver([&] { ++calls; }, context.get());
+    QObject::connect(&services->state(), &AppState::changed, context.get(), [&] { ++calls; });
     services->state().dismissError();
     context.reset();
     services->state().dismissError();

@@ -137,7 +137,7 @@ TEST_F(PrivacyTest, AKeyPastedIntoTheRequestIsRedactedBeforeItIsSentOrStored) {
 TEST_F(PrivacyTest, AnOversizedRequestIsRefusedBeforeTheProjectIsRead) {
     start();
     QList<OverlayView> views;
-    state().addObserver([&] { views << state().view(); });
+    QObject::connect(&state(), &AppState::changed, [&] { views << state().view(); });
     await(state().analyze(QString(120000, QLatin1Char('a')), AnalysisPreferences()));
     EXPECT_EQ(state().error(),
               QStringLiteral(

@@ -4,10 +4,10 @@
 #include "app/OverlayWindowManager.h"
 #include "app/WindowIpc.h"
 #include "features/overlay/ComposerField.h"
+#include "features/overlay/OverlayRoot.h"
+#include "features/overlay/OverlayWindowApp.h"
 #include "features/overlay/PromptInput.h"
 #include "models/ProjectKey.h"
-#include "overlay/OverlayRoot.h"
-#include "overlay/OverlayWindowApp.h"
 #include "platform/SqliteBoxStore.h"
 #include "services/projects/ProjectContextService.h"
 

@@ -86,7 +86,7 @@ AppShell::AppShell(AppState& state, Actions actions, Clipboard* clipboard, const
                           [this] { m_state.openSettings(SettingsTab::profile); }, this);
     m_bodyHost = new QWidget(this);
     rebuild();
-    m_state.addObserver([this] { rebuild(); }, this);
+    QObject::connect(&m_state, &AppState::changed, this, [this] { rebuild(); });
 }
 
 AppShell::~AppShell() = default;
@@ -115,7 +115,8 @@ QWidget* AppShell::buildBody(ShellSection section) {
         auto* screen = new HistoryScreen(
             m_state.allHistory(), m_state.services().favorites,
             [this](const PromptHistoryEntry& e) { openEntry(e); }, m_clock);
-        m_state.addObserver([this, screen] { screen->setEntries(m_state.allHistory()); }, screen);
+        QObject::connect(&m_state, &AppState::changed, screen,
+                         [this, screen] { screen->setEntries(m_state.allHistory()); });
         return screen;
     }
     case ShellSection::templates: {
@@ -124,9 +125,9 @@ QWidget* AppShell::buildBody(ShellSection section) {
             break;
         auto* screen = new QuickTemplatesScreen(*bindings, m_actions.bindingsChanged);
         screen->setInactiveBindings(m_state.templateHotkeyProblems());
-        m_state.addObserver(
-            [this, screen] { screen->setInactiveBindings(m_state.templateHotkeyProblems()); },
-            screen);
+        QObject::connect(&m_state, &AppState::changed, screen, [this, screen] {
+            screen->setInactiveBindings(m_state.templateHotkeyProblems());
+        });
         return screen;
     }
     }

@@ -1,8 +1,8 @@
 #include "features/main/AuthField.h"
 
+#include "controls/IconButton.h"
+#include "controls/PaintedText.h"
 #include "features/main/FieldBox.h"
-#include "overlay/IconButton.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

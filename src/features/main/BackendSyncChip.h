@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/OverlayIcon.h"
 #include "models/BackendSyncState.h"
-#include "overlay/OverlayIcon.h"
 
 #include <QWidget>
 

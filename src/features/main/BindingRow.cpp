@@ -2,9 +2,9 @@
 
 #include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
+#include "controls/PaintedText.h"
 #include "controls/TextLinkButton.h"
 #include "features/main/TemplateIcon.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

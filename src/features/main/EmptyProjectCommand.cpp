@@ -1,7 +1,7 @@
 #include "features/main/EmptyProjectCommand.h"
 
+#include "controls/PaintedText.h"
 #include "features/main/IconTile.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "features/main/FlowStepCards.h"
 
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>

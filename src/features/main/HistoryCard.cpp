@@ -1,10 +1,10 @@
 #include "features/main/HistoryCard.h"
 
 #include "controls/ControlPaint.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
 #include "features/main/QualityStatusLook.h"
 #include "features/overlay/AuditStatusLook.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QFontMetricsF>

@@ -3,12 +3,12 @@
 #include "app/AppState.h"
 #include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
+#include "controls/PaintedText.h"
 #include "core/Async.h"
 #include "features/main/ProjectCommandCenter.h"
 #include "features/main/RecentCard.h"
 #include "features/main/WeekCard.h"
 #include "models/WeekActivity.h"
-#include "overlay/PaintedText.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 
@@ -81,7 +81,7 @@ HomeDashboard::HomeDashboard(AppState& state, OpenEntry openEntry, const Clock& 
     column->addLayout(cards, 1);
 
     rebuild();
-    m_state.addObserver([this] { rebuild(); }, this);
+    QObject::connect(&m_state, &AppState::changed, this, [this] { rebuild(); });
 }
 
 QString HomeDashboard::greeting() const {

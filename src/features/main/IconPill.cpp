@@ -1,6 +1,6 @@
 #include "features/main/IconPill.h"
 
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 #include "theme/AppTheme.h"
 
 #include <QFontMetricsF>

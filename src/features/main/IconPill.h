@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "features/main/NotificationCard.h"
 
 #include "controls/ControlPaint.h"
-#include "overlay/IconButton.h"
-#include "overlay/PaintedText.h"
+#include "controls/IconButton.h"
+#include "controls/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

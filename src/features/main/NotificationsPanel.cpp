@@ -1,10 +1,10 @@
 #include "features/main/NotificationsPanel.h"
 
+#include "controls/PaintedText.h"
 #include "controls/PointerMark.h"
 #include "controls/QuietScrollArea.h"
 #include "controls/TextLinkButton.h"
 #include "features/main/NotificationCard.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -9,6 +9,7 @@
 #include "controls/HotkeyCapture.h"
 #include "controls/IridescentText.h"
 #include "controls/KeycapBadge.h"
+#include "controls/PaintedText.h"
 #include "controls/PillTag.h"
 #include "controls/SegmentedControl.h"
 #include "controls/SelectChip.h"
@@ -17,7 +18,6 @@
 #include "features/main/FlowStepCards.h"
 #include "features/main/FramedPreview.h"
 #include "features/main/IconPill.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

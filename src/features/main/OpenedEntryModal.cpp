@@ -1,8 +1,8 @@
 #include "features/main/OpenedEntryModal.h"
 
+#include "controls/IconButton.h"
+#include "controls/PaintedText.h"
 #include "features/overlay/ResultsView.h"
-#include "overlay/IconButton.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,8 @@
 #include "features/main/ProjectCommandCenter.h"
 
+#include "controls/IconButton.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
 #include "controls/QuietScrollArea.h"
 #include "controls/TransformEffect.h"
 #include "features/main/BackendSyncChip.h"
@@ -7,9 +10,6 @@
 #include "features/main/ProjectCard.h"
 #include "features/main/SelectedProjectMap.h"
 #include "models/RelativeTime.h"
-#include "overlay/IconButton.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 

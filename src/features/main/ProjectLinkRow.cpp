@@ -1,8 +1,8 @@
 #include "features/main/ProjectLinkRow.h"
 
 #include "controls/ControlPaint.h"
+#include "controls/OverlayIcon.h"
 #include "controls/PillTag.h"
-#include "overlay/OverlayIcon.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>

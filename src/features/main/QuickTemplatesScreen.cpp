@@ -5,12 +5,12 @@
 #include "controls/ClearScrollArea.h"
 #include "controls/HotkeyCapture.h"
 #include "controls/KeycapBadge.h"
+#include "controls/PaintedText.h"
 #include "controls/SelectChip.h"
 #include "core/Async.h"
 #include "core/Log.h"
 #include "features/main/BindingRow.h"
 #include "features/main/TemplateIcon.h"
-#include "overlay/PaintedText.h"
 #include "services/stores/TemplateBindingsService.h"
 #include "theme/AppTheme.h"
 

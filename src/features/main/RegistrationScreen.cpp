@@ -2,11 +2,11 @@
 
 #include "controls/ClearScrollArea.h"
 #include "controls/GradientButton.h"
+#include "controls/PaintedText.h"
 #include "core/Async.h"
 #include "features/main/AuthField.h"
 #include "features/main/FlowingPathsPanel.h"
 #include "features/main/SocialButton.h"
-#include "overlay/PaintedText.h"
 #include "services/stores/AuthService.h"
 #include "theme/AppTheme.h"
 

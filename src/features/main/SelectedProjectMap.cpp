@@ -1,11 +1,11 @@
 #include "features/main/SelectedProjectMap.h"
 
+#include "controls/IconButton.h"
+#include "controls/PaintedText.h"
 #include "features/main/IconTile.h"
 #include "features/main/MetricPill.h"
 #include "features/main/QualityStatusLook.h"
 #include "models/RelativeTime.h"
-#include "overlay/IconButton.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

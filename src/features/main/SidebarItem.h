@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickableControl.h"
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 
 class AnimatedValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickableControl.h"
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 
 // An outlined full-width button with an icon before its label ("Continue with ...").
 class SocialButton : public ClickableControl {

@@ -1,8 +1,8 @@
 #include "features/overlay/AuditCard.h"
 
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
 #include "features/overlay/AuditStatusLook.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/PopupMenu.h"
 #include "features/overlay/ComposerPill.h"
-#include "overlay/PopupMenu.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickableControl.h"
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 
 // A small rounded pill with an icon and a label, highlighted in the accent colour when on;
 // the shape shared by the advanced panel's switches and menus.

@@ -1,7 +1,7 @@
 #include "features/overlay/IslandDragHeader.h"
 
 #include "controls/ControlPaint.h"
-#include "overlay/IconButton.h"
+#include "controls/IconButton.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>

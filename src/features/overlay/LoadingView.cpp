@@ -2,9 +2,9 @@
 
 #include "controls/AnimatedValue.h"
 #include "controls/ControlPaint.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
 #include "controls/RingMark.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 

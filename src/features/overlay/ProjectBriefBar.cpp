@@ -1,7 +1,7 @@
 #include "features/overlay/ProjectBriefBar.h"
 
 #include "controls/ControlPaint.h"
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>

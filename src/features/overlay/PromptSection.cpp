@@ -1,9 +1,9 @@
 #include "features/overlay/PromptSection.h"
 
 #include "controls/ControlPaint.h"
+#include "controls/IconButton.h"
+#include "controls/PaintedText.h"
 #include "features/overlay/ResultCard.h"
-#include "overlay/IconButton.h"
-#include "overlay/PaintedText.h"
 #include "platform/Clipboard.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"

@@ -1,7 +1,7 @@
 #include "features/overlay/QualityCard.h"
 
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -2,15 +2,15 @@
 
 #include "controls/GhostButton.h"
 #include "controls/GradientButton.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
+#include "controls/ScopedKeyHandler.h"
 #include "controls/TransformEffect.h"
 #include "features/overlay/AuditCard.h"
 #include "features/overlay/PromptSection.h"
 #include "features/overlay/QualityCard.h"
 #include "features/overlay/ResultCard.h"
 #include "features/overlay/TraceCard.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
-#include "overlay/ScopedKeyHandler.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/ShortcutKeys.h"
 #include "models/AnalysisTrace.h"
 #include "models/ProjectAuditReport.h"
 #include "models/ResponseQualityReport.h"
 #include "models/VellaroResponse.h"
-#include "overlay/ShortcutKeys.h"
 #include "services/analysis/VerificationStatus.h"
 
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "features/settings/ApiKeyCard.h"
 
 #include "controls/GhostButtonSmall.h"
+#include "controls/PaintedText.h"
 #include "controls/TextLinkButton.h"
 #include "core/Async.h"
 #include "features/main/AuthField.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "features/settings/ClearHistoryDialog.h"
 
 #include "controls/GhostButtonSmall.h"
+#include "controls/PaintedText.h"
 #include "features/main/ModalBarrier.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

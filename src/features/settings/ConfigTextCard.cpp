@@ -1,9 +1,9 @@
 #include "features/settings/ConfigTextCard.h"
 
 #include "controls/GhostButtonSmall.h"
+#include "controls/PaintedText.h"
 #include "core/Async.h"
 #include "features/main/AuthField.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

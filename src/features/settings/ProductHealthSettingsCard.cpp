@@ -1,10 +1,10 @@
 #include "features/settings/ProductHealthSettingsCard.h"
 
 #include "controls/ChipFlow.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PaintedText.h"
 #include "features/settings/HealthSeverityLook.h"
 #include "features/settings/HealthStatusPill.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "features/settings/SettingCard.h"
 
+#include "controls/PaintedText.h"
 #include "controls/PillTag.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

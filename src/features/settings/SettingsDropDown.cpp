@@ -1,8 +1,8 @@
 #include "features/settings/SettingsDropDown.h"
 
 #include "controls/ControlPaint.h"
-#include "overlay/OverlayIcon.h"
-#include "overlay/PopupMenu.h"
+#include "controls/OverlayIcon.h"
+#include "controls/PopupMenu.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>

@@ -1,6 +1,8 @@
 #include "features/settings/SettingsModal.h"
 
 #include "app/AppState.h"
+#include "controls/IconButton.h"
+#include "controls/PaintedText.h"
 #include "controls/QuietScrollArea.h"
 #include "features/settings/SettingsBody.h"
 #include "features/settings/SettingsGeneralTab.h"
@@ -10,8 +12,6 @@
 #include "features/settings/SettingsShortcutsTab.h"
 #include "features/settings/SettingsTitle.h"
 #include "features/settings/SettingsUpdatesTab.h"
-#include "overlay/IconButton.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
@@ -88,7 +88,7 @@ SettingsModal::SettingsModal(AppState& state, Inputs inputs, QWidget* parent)
     m_scroll->setContent(m_page);
     for (SettingsNavItem* item : std::as_const(m_navItems))
         item->setSelected(item == navItem(m_shownTab));
-    m_state.addObserver([this] { sync(); }, this);
+    QObject::connect(&m_state, &AppState::changed, this, [this] { sync(); });
 }
 
 QString SettingsModal::labelFor(SettingsTab tab) {

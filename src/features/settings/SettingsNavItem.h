@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickableControl.h"
-#include "overlay/OverlayIcon.h"
+#include "controls/OverlayIcon.h"
 
 // One entry of the settings navigation: an icon and a label on a rounded background that is
 // filled only while its tab is shown.

@@ -1,7 +1,7 @@
 #include "features/settings/SettingsPage.h"
 
+#include "controls/PaintedText.h"
 #include "core/Async.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QPointer>

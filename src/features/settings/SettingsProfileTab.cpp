@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "controls/ChipFlow.h"
 #include "controls/GhostButtonSmall.h"
+#include "controls/PaintedText.h"
 #include "controls/SegmentedControl.h"
 #include "controls/SelectChip.h"
 #include "core/Async.h"
@@ -11,7 +12,6 @@
 #include "features/settings/CardFrame.h"
 #include "features/settings/ColorSwatch.h"
 #include "features/settings/SettingCard.h"
-#include "overlay/PaintedText.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 

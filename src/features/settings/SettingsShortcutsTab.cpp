@@ -5,9 +5,9 @@
 #include "controls/GhostButtonSmall.h"
 #include "controls/HotkeyCapture.h"
 #include "controls/KeycapBadge.h"
+#include "controls/PaintedText.h"
 #include "controls/TextLinkButton.h"
 #include "features/settings/SettingCard.h"
-#include "overlay/PaintedText.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 

@@ -1,9 +1,9 @@
 #include "features/settings/SettingsUpdatesTab.h"
 
 #include "controls/GhostButtonSmall.h"
+#include "controls/PaintedText.h"
 #include "features/settings/SettingCard.h"
 #include "features/settings/SettingsModal.h"
-#include "overlay/PaintedText.h"
 #include "theme/AppTheme.h"
 
 #include <QTimer>

@@ -153,9 +153,12 @@ QCoro::Task<ProjectContext> ProjectContextService::recordAnalysis(ProjectContext
     // One more than the stored count, read and written in one transaction: counting from the
     // record passed in would lose the analyses that finished meanwhile.
     const LocalDateTime now = m_clock.now();
-    co_return updateRecord(
-        context.projectPath(), context, [&](std::optional<ProjectContext> current) {
-            return current->copyWith(std::nullopt, std::nullopt, now, std::nullopt,
-                                     current->totalAnalysesCount() + 1);
-        });
+    co_return updateRecord(context.projectPath(), context,
+                           [&](std::optional<ProjectContext> current) {
+                               // Never empty: the record passed in stands in for one that is not
+                               // stored.
+                               const ProjectContext stored = current.value_or(context);
+                               return stored.copyWith(std::nullopt, std::nullopt, now, std::nullopt,
+                                                      stored.totalAnalysesCount() + 1);
+                           });
 }
