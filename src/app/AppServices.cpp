@@ -9,6 +9,7 @@
 #include "platform/QtHttpClient.h"
 #include "platform/XdgAutostart.h"
 #include "reliability/ReliableApiCaller.h"
+#include "services/analysis/AnalysisService.h"
 #include "services/analysis/AzureOpenAIClient.h"
 #include "services/analysis/GeminiPromptModel.h"
 #include "services/analysis/GeminiService.h"
@@ -138,13 +139,23 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     s->m_templateBindings =
         std::make_unique<TemplateBindingsService>(box(boxNames::templateBindings));
 
-    // 10. The window's state.
-    s->m_state = std::make_unique<AppState>(AppState::Services{
+    // 10. The analysis; the window's state is made when first asked for.
+    s->m_analysis = std::make_unique<AnalysisService>(AnalysisService::Services{
         *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini, *s->m_verification,
-        *s->m_health, *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge,
-        platform.fileSystem, platform.config, *s->m_detection, s->m_notifications.get(),
-        s->m_templateBindings.get(), platform.launchAtLogin.get()});
+        *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge});
+    s->m_platform = &platform;
     co_return s;
+}
+
+AppState& AppServices::state() const {
+    if (!m_state) {
+        m_state = std::make_unique<AppState>(AppState::Services{
+            *m_profile, *m_projects, *m_history, *m_gemini, *m_verification, *m_health, *m_outbox,
+            *m_settings, *m_favorites, *m_knowledge, m_platform->fileSystem, m_platform->config,
+            *m_detection, m_notifications.get(), m_templateBindings.get(),
+            m_platform->launchAtLogin.get(), m_analysis.get()});
+    }
+    return *m_state;
 }
 
 QStringList AppServices::openedBoxNames() const {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AnalysisService;
 class AppState;
 class AzureOpenAIClient;
 class FavoritesService;
@@ -49,7 +50,10 @@ public:
     // the model, mock mode and the verifier. A model given to `create` stays.
     void applyConfig(const AppConfig& config);
 
-    AppState& state() const { return *m_state; }
+    // The window's state, made on first use: a program that only runs an analysis (the
+    // command line) never builds one.
+    AppState& state() const;
+    AnalysisService& analysis() const { return *m_analysis; }
     const QString& userId() const { return m_userId; }
     // The name each per-user box was opened under, in opening order.
     QStringList openedBoxNames() const;
@@ -57,6 +61,9 @@ public:
     NotificationsService& notifications() const { return *m_notifications; }
     TemplateBindingsService& templateBindings() const { return *m_templateBindings; }
     SettingsService& settings() const { return *m_settings; }
+    ProjectContextService& projects() const { return *m_projects; }
+    LocalSyncOutboxService& outbox() const { return *m_outbox; }
+    GeminiService& gemini() const { return *m_gemini; }
 
 private:
     AppServices();
@@ -81,5 +88,7 @@ private:
     std::unique_ptr<HealthCheckService> m_health;
     std::unique_ptr<FavoritesService> m_favorites;
     std::unique_ptr<TemplateBindingsService> m_templateBindings;
-    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<AnalysisService> m_analysis;
+    Platform* m_platform = nullptr;
+    mutable std::unique_ptr<AppState> m_state;
 };

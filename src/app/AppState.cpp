@@ -5,6 +5,7 @@
 #include "models/ProjectKey.h"
 #include "platform/BoxStore.h"
 #include "platform/LaunchAtLogin.h"
+#include "services/analysis/AnalysisService.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/HealthCheckService.h"
 #include "services/projects/FileService.h"
@@ -25,7 +26,15 @@
 AppState::AppState(Services services, const Clock& clock)
     : m_services(std::move(services))
     , m_clock(clock)
-    , m_rateLimiter(clock)
+    , m_ownAnalysis(m_services.analysis
+                        ? nullptr
+                        : std::make_unique<AnalysisService>(
+                              AnalysisService::Services{
+                                  m_services.profile, m_services.projects, m_services.history,
+                                  m_services.gemini, m_services.verification, m_services.outbox,
+                                  m_services.settings, m_services.favorites, m_services.knowledge},
+                              clock))
+    , m_analysis(m_services.analysis ? *m_services.analysis : *m_ownAnalysis)
     , m_view(m_services.profile.hasProfile() ? OverlayView::input : OverlayView::onboarding) {}
 
 AppState::~AppState() = default;
@@ -168,9 +177,7 @@ QCoro::Task<ProjectContext> AppState::linkProject(QString path) {
         throw;
     }
     const ProjectContext record = *linked;
-    // Built before the await: GCC 12 miscompiles a braced JSON temporary inside co_await.
-    Json metadata = projectLinkedMetadata(record);
-    co_await enqueueSyncEvent(SyncEventType::projectLinked, std::move(metadata));
+    co_await m_services.outbox.enqueueProjectLinked(record);
     co_await selectProject(record.pathHash());
     co_await refreshBackendSync();
     co_return record;
@@ -182,9 +189,7 @@ QCoro::Task<int> AppState::syncDetectedProjects() {
     for (const DetectedProject& project : found) {
         const ProjectContext record =
             co_await m_services.projects.link(project.path(), project.stack(), {}, true);
-        Json metadata = projectLinkedMetadata(record);
-        metadata["source"] = json::toStd(project.source());
-        co_await enqueueSyncEvent(SyncEventType::projectLinked, std::move(metadata));
+        co_await m_services.outbox.enqueueProjectLinked(record, project.source());
         if (!first)
             first = record;
     }
@@ -195,14 +200,6 @@ QCoro::Task<int> AppState::syncDetectedProjects() {
     notify();
     co_await refreshBackendSync();
     co_return int(found.size());
-}
-
-Json AppState::projectLinkedMetadata(const ProjectContext& record) {
-    Json metadata = Json::object();
-    metadata["projectPathHash"] = json::toStd(record.pathHash());
-    metadata["detectedStack"] = json::toStd(record.detectedStack());
-    metadata["linkedAtOnboarding"] = record.linkedAtOnboarding();
-    return metadata;
 }
 
 void AppState::setFiles(FileTexts files, QString path) {
@@ -219,16 +216,15 @@ void AppState::setFiles(FileTexts files, QString path) {
 QCoro::Task<> AppState::loadProjectSnapshot(ProjectContext project, QString query,
                                             ModelEffort effort) {
     const QString path = project.projectPath();
-    DeepSnapshotLoader::Result loaded = co_await ProjectSnapshotLoader::load(
+    AnalysisProject read = co_await AnalysisService::readProject(
         path, query, effort, m_services.fileSystem, m_deepIndex);
-    LoadedProject snapshot = std::move(loaded.project);
-    m_deepIndex = std::move(loaded.index);
-    m_snapshotReadDeeply = ProjectSnapshotLoader::readsDeeply(effort);
+    m_deepIndex = std::move(read.index);
+    m_snapshotReadDeeply = read.readDeeply;
     m_activeProjectPath = path;
-    m_intelligence = ProjectIntelligenceService::analyze(snapshot, path);
-    m_projectFiles = snapshot.files;
-    m_redactedCount = snapshot.redactedCount;
-    m_loadedProject = std::move(snapshot);
+    m_intelligence = std::move(read.intelligence);
+    m_projectFiles = std::move(read.files);
+    m_redactedCount = read.snapshot->redactedCount;
+    m_loadedProject = std::move(read.snapshot);
 }
 
 QCoro::Task<> AppState::refreshActiveProjectFiles(QString query, ModelEffort effort) {
@@ -342,11 +338,8 @@ int AppState::applyHistoryRetention() {
     const QString setting = m_services.settings.historyRetention();
     const int removed =
         historyRetention::apply(setting, m_clock.now(), m_services.history, m_services.favorites);
-    if (removed > 0) {
-        VLOG("history") << "retention " << setting << " removed " << removed
-                        << (removed == 1 ? " analysis" : " analyses");
+    if (removed > 0)
         notify();
-    }
     return removed;
 }
 
@@ -399,8 +392,4 @@ QCoro::Task<int> AppState::flushSyncOutbox() {
 
 ProductHealthReport AppState::productHealthReport() const {
     return ProductHealthService::build(m_health, m_redactedCount);
-}
-
-QCoro::Task<> AppState::enqueueSyncEvent(SyncEventType type, Json metadata) {
-    co_await m_services.outbox.enqueue(type, std::move(metadata));
 }

@@ -18,7 +18,7 @@
 #include "models/SyncOutboxSummary.h"
 #include "models/UserProfile.h"
 #include "models/VellaroResponse.h"
-#include "security/RateLimiter.h"
+#include "services/analysis/AnalysisSteps.h"
 #include "services/analysis/VerificationStatus.h"
 #include "services/stores/SettingsService.h"
 
@@ -52,12 +52,13 @@ class ProjectDetectionService;
 class SettingsService;
 class TemplateBindingsService;
 class VerificationService;
+class AnalysisService;
 struct AppConfig;
 
 // The observable state of one window and the hub of its operations. Screens read it through
 // the getters and rebuild when it notifies; every user action that changes data goes through
 // an operation here. Each window has its own; they meet only through messages and the boxes.
-class AppState : public QObject {
+class AppState : public QObject, private AnalysisSteps {
     Q_OBJECT
 public:
     // The services the state works through; owned by the window's AppServices.
@@ -80,6 +81,8 @@ public:
         TemplateBindingsService* templateBindings = nullptr;
         // Absent where the desktop offers no way to start programs at login.
         LaunchAtLogin* launchAtLogin = nullptr;
+        // The window's analysis; without one the state runs its own over the services above.
+        AnalysisService* analysis = nullptr;
     };
 
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());
@@ -229,23 +232,8 @@ public:
     const Services& services() const { return m_services; }
 
 private:
-    // What the steps before generation hand to the rest of an analysis.
-    struct PreparedAnalysis {
-        QString request; // trimmed
-        LoadedProject snapshot;
-        UserProfile profile;
-        ProjectContext record;
-        QString stableKey;
-        QList<PromptHistoryEntry> recent;
-        QString fullRequest;
-        std::optional<ScreenPicture> picture;
-    };
-
     void notify();
     void clearAnalysisArtifacts();
-    // Steps 1–12 of an analysis; none when it stops there. A dry run writes nothing.
-    QCoro::Task<std::optional<PreparedAnalysis>>
-    prepareAnalysis(QString text, AnalysisPreferences preferences, bool dryRun);
     QCoro::Task<> refreshActiveProjectFiles(QString query,
                                             ModelEffort effort = ModelEffort::balanced);
     QCoro::Task<> loadProjectSnapshot(ProjectContext project, QString query = QString(),
@@ -253,22 +241,25 @@ private:
     void prewarmSelectedProject();
     // A failed store write: the usual failure message, logged; the caller rethrows.
     void storeFailed(const BoxStoreError& e);
+    // The analysis's steps, shown (AnalysisSteps).
+    void started(const QStringList& labels, const QString& text,
+                 const AnalysisOutcome& sofar) override;
+    void progressed(int step, const std::optional<QString>& text,
+                    const AnalysisOutcome& sofar) override;
+    QCoro::Task<AnalysisProject> readProject(QString query, ModelEffort effort) override;
+    void beginAnalysis(const QString& text);
     // The analysis itself; `analyze` wraps it so that a failed store write shows the usual
     // message.
     QCoro::Task<> runAnalysis(QString text, AnalysisPreferences preferences);
-    QCoro::Task<VerificationStatus> verifyAndMaybeCorrect(QString fullRequest, UserProfile profile,
-                                                          std::optional<ScreenPicture> picture);
-    AnalysisTrace buildAnalysisTrace(bool regenerated, int historyCount,
-                                     const AnalysisPreferences& preferences,
-                                     const ProjectContext& record) const;
-    QCoro::Task<> enqueueSyncEvent(SyncEventType type, Json metadata);
-    static Json projectLinkedMetadata(const ProjectContext& record);
+    void showOutcome(const AnalysisOutcome& sofar);
+    void showStop(const AnalysisOutcome& outcome);
     void fail(const QString& message);
     void setProgress(int step, std::optional<QString> text);
 
     Services m_services;
     const Clock& m_clock;
-    RateLimiter m_rateLimiter;
+    std::unique_ptr<AnalysisService> m_ownAnalysis;
+    AnalysisService& m_analysis;
 
     OverlayView m_view;
     ShellSection m_shellSection = ShellSection::home;
@@ -279,7 +270,7 @@ private:
     std::optional<LoadedProject> m_loadedProject;
     std::optional<ProjectIntelligence> m_intelligence;
     FileTexts m_projectFiles;
-    QString m_activeProjectPath = QStringLiteral("untitled");
+    QString m_activeProjectPath = kUntitledProjectPath;
     std::optional<QList<ProjectContext>> m_projectsSnapshot;
     std::optional<QString> m_localSelectedHash;
     bool m_usesLocalSelection = false;

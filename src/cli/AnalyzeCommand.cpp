@@ -1,11 +1,16 @@
 #include "cli/SessionCommands.h"
 
-#include "app/AppState.h"
+#include "app/AppServices.h"
 #include "cli/CliSession.h"
 #include "core/Async.h"
+#include "platform/Platform.h"
+#include "services/analysis/AnalysisService.h"
+#include "services/analysis/AnalysisSteps.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/GeminiSystemInstruction.h"
 #include "services/projects/ProjectContextService.h"
+#include "services/stores/LocalSyncOutboxService.h"
+#include "services/stores/SettingsService.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,28 +32,51 @@ AnalysisPreferences preferencesFrom(const CliContext& c) {
         !c.flag(QStringLiteral("--no-security")), !c.flag(QStringLiteral("--no-bugs")));
 }
 
-// Makes the folder the selected project as the main window does: linked first when it is not
-// (a linked record, and its stack, stay as they are), then selected. A dry run selects it in
-// this run only and stores nothing.
-void selectFolder(AppState& state, const QString& folder, bool dryRun) {
-    // Looked up by hash: unlike a lookup by path, that never moves a legacy record.
-    const std::optional<ProjectContext> linked =
-        state.services().projects.getByHash(ProjectContext::stablePathHash(folder));
-    if (!dryRun) {
-        if (linked)
-            async::runToEnd(state.selectProject(linked->pathHash()));
-        else
-            async::runToEnd(state.linkProject(folder));
-        return;
+// The path of the project to read: the folder given, else the selected project (none without
+// one). A folder becomes the selected project as the main window makes it one: linked first
+// when it is not (a linked record, and its stack, stay as they are), then selected. A dry run
+// reads it in this run only and stores nothing.
+QCoro::Task<std::optional<QString>> projectToRead(AppServices& services,
+                                                  std::optional<QString> folder, bool dryRun) {
+    if (!folder) {
+        const std::optional<QString> key = services.settings().selectedProjectHash();
+        const std::optional<ProjectContext> selected =
+            key ? services.projects().getByHash(*key) : std::nullopt;
+        co_return selected ? std::optional(selected->projectPath()) : std::nullopt;
     }
-    QList<ProjectContext> projects = state.linkedProjects();
-    ProjectContext project =
-        linked.value_or(ProjectContext(folder, QStringLiteral("Unknown"), {}, LocalDateTime::now(),
-                                       LocalDateTime::now(), 0, false));
-    if (!linked)
-        projects.append(project);
-    state.applyProjectsSnapshot(projects, project.pathHash());
+    // Looked up by hash: unlike a lookup by path, that never moves a legacy record.
+    std::optional<ProjectContext> linked =
+        services.projects().getByHash(ProjectContext::stablePathHash(*folder));
+    if (dryRun)
+        co_return linked ? linked->projectPath() : *folder;
+    if (!linked) {
+        linked = co_await services.projects().link(*folder, QStringLiteral("Unknown"), {}, false);
+        co_await services.outbox().enqueueProjectLinked(*linked);
+    }
+    co_await services.settings().setSelectedProjectHash(linked->pathHash());
+    co_return linked->projectPath();
 }
+
+// The command shows no steps; it reads the project it was given, or none.
+class CommandLineSteps final : public AnalysisSteps {
+public:
+    CommandLineSteps(std::optional<QString> path, std::shared_ptr<const FileSystem> fileSystem)
+        : m_path(std::move(path))
+        , m_fileSystem(std::move(fileSystem)) {}
+
+    void started(const QStringList&, const QString&, const AnalysisOutcome&) override {}
+    void progressed(int, const std::optional<QString>&, const AnalysisOutcome&) override {}
+    QCoro::Task<AnalysisProject> readProject(QString query, ModelEffort effort) override {
+        if (!m_path)
+            co_return AnalysisProject();
+        co_return co_await AnalysisService::readProject(*m_path, query, effort, m_fileSystem,
+                                                        nullptr);
+    }
+
+private:
+    std::optional<QString> m_path;
+    std::shared_ptr<const FileSystem> m_fileSystem;
+};
 
 // The picture given with --screen, or none after saying in one sentence why it is refused.
 std::optional<ScreenPicture> screenPictureFrom(const CliContext& c, const QString& path) {
@@ -96,21 +124,21 @@ Json qualityJson(const ResponseQualityReport& report) {
 }
 
 // Why the analysis stopped, when it did: the sentence the overlay would show.
-std::optional<QString> stopReason(const AppState& state) {
-    if (state.view() == OverlayView::onboarding)
+std::optional<QString> stopReason(const AnalysisOutcome& outcome) {
+    if (outcome.needsProfile)
         return QStringLiteral("there is no profile yet; run vellaro-cli profile set first (the "
                               "main window asks for one at onboarding).");
-    return state.error();
+    return outcome.error;
 }
 
-int printDryRun(CliContext& c, const AppState& state, const QString& request,
+int printDryRun(CliContext& c, const AppServices& services, const QString& request,
                 const std::optional<ScreenPicture>& picture) {
     if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["systemInstruction"] = json::toStd(geminiSystemInstruction());
         out["userContent"] = json::toStd(request);
         out["imagePart"] = imagePartJson(picture);
-        out["model"] = json::toStd(state.services().gemini.modelLabel());
+        out["model"] = json::toStd(services.gemini().modelLabel());
         c.printJson(out);
     } else {
         c.out << request;
@@ -122,16 +150,15 @@ int printDryRun(CliContext& c, const AppState& state, const QString& request,
     return 0;
 }
 
-int printResult(CliContext& c, const AppState& state) {
-    const VellaroResponse& response = *state.response();
+int printResult(CliContext& c, const AnalysisOutcome& outcome) {
+    const VellaroResponse& response = *outcome.response;
     if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
         out["response"] = response.toJson();
-        out["qualityReport"] = state.qualityReport() ? qualityJson(*state.qualityReport()) : Json();
-        out["auditReport"] = state.auditReport() ? state.auditReport()->toMap() : Json();
-        out["verificationStatus"] =
-            json::toStd(verificationStatus::name(state.verificationStatus()));
-        out["trace"] = state.trace() ? state.trace()->toMap() : Json();
+        out["qualityReport"] = outcome.quality ? qualityJson(*outcome.quality) : Json();
+        out["auditReport"] = outcome.audit ? outcome.audit->toMap() : Json();
+        out["verificationStatus"] = json::toStd(verificationStatus::name(outcome.verification));
+        out["trace"] = outcome.trace ? outcome.trace->toMap() : Json();
         c.printJson(out);
         return 0;
     }
@@ -144,8 +171,8 @@ int printResult(CliContext& c, const AppState& state) {
     }
     if (response.clarifyingQuestion())
         c.err << "Question: " << *response.clarifyingQuestion() << "\n";
-    if (state.trace())
-        c.err << state.trace()->groundedSummary() << "\n";
+    if (outcome.trace)
+        c.err << outcome.trace->groundedSummary() << "\n";
     return 0;
 }
 
@@ -175,25 +202,24 @@ int runAnalyze(CliContext& c) {
     const auto session = CliSession::open(c, c.flag(QStringLiteral("--mock")));
     if (!session)
         return 1;
-    AppState& state = session->state();
-    if (folder)
-        selectFolder(state, *folder, dryRun);
-    state.setScreenPicture(picture);
-
-    const AnalysisPreferences preferences = preferencesFrom(c);
+    AppServices& services = session->services();
+    CommandLineSteps steps(async::runToEnd(projectToRead(services, folder, dryRun)),
+                           session->platform().fileSystem);
+    AnalysisService& analysis = services.analysis();
+    AnalysisService::Request request{c.args.at(0), preferencesFrom(c), picture};
     if (dryRun) {
-        const std::optional<QString> request =
-            async::runToEnd(state.dryRunAnalysis(c.args.at(0), preferences));
-        if (!request)
-            return c.fail(stopReason(state).value_or(QStringLiteral("no request was built.")));
-        return printDryRun(c, state, *request, state.pictureFor(preferences));
+        const AnalysisOutcome outcome = async::runToEnd(analysis.dryRun(request, steps));
+        if (!outcome.fullRequest)
+            return c.fail(stopReason(outcome).value_or(QStringLiteral("no request was built.")));
+        return printDryRun(c, services, *outcome.fullRequest,
+                           analysis.pictureToSend(picture, request.preferences));
     }
-    async::runToEnd(state.analyze(c.args.at(0), preferences));
-    if (const auto reason = stopReason(state))
+    const AnalysisOutcome outcome = async::runToEnd(analysis.run(request, steps));
+    if (const auto reason = stopReason(outcome))
         return c.fail(*reason);
-    if (!state.response())
+    if (!outcome.response)
         return c.fail(QStringLiteral("the analysis did not finish."));
-    return printResult(c, state);
+    return printResult(c, outcome);
 }
 
 } // namespace

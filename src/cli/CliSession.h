@@ -18,6 +18,8 @@ public:
     ~CliSession();
 
     AppState& state() const;
+    AppServices& services() const { return *m_services; }
+    const Platform& platform() const { return m_platform; }
     const AppConfig& config() const { return m_platform.config; }
 
 private:

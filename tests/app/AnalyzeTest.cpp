@@ -3,6 +3,8 @@
 #include "models/ProjectKey.h"
 #include "platform/Platform.h"
 #include "platform/SqliteBoxStore.h"
+#include "services/analysis/AnalysisService.h"
+#include "services/analysis/AnalysisSteps.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/SettingsService.h"
@@ -173,6 +175,58 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"serverError", FakeResponse::json(500, "<html>oops</html>"),
                     "Something went wrong \u2014 try again in a moment."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The steps as the analysis reports them to whoever shows them.
+class RecordedSteps final : public AnalysisSteps {
+public:
+    RecordedSteps(QString path, std::shared_ptr<const FileSystem> fileSystem)
+        : m_path(std::move(path))
+        , m_fileSystem(std::move(fileSystem)) {}
+
+    void started(const QStringList& stepLabels, const QString&, const AnalysisOutcome&) override {
+        labels = stepLabels;
+        steps << 0;
+    }
+    void progressed(int step, const std::optional<QString>&, const AnalysisOutcome&) override {
+        steps << step;
+    }
+    QCoro::Task<AnalysisProject> readProject(QString query, ModelEffort effort) override {
+        queries << query;
+        co_return co_await AnalysisService::readProject(m_path, query, effort, m_fileSystem,
+                                                        nullptr);
+    }
+
+    QStringList labels;
+    QList<int> steps;
+    QStringList queries;
+
+private:
+    QString m_path;
+    std::shared_ptr<const FileSystem> m_fileSystem;
+};
+
+// The command line runs the analysis without a window's state: the service reads the project
+// its caller gives, reports each step, and saves the entry it returns. The state sees nothing.
+TEST_F(AnalyzeTest, TheServiceRunsWithoutTheWindowAndSavesTheEntryItReturns) {
+    start();
+    gemini.enqueueAnswer(kDraft);
+    RecordedSteps steps(dir.file(QStringLiteral("shop")), platform.fileSystem);
+    const AnalysisOutcome outcome = await(services->analysis().run(
+        {QStringLiteral(" add a loading state "), AnalysisPreferences(), std::nullopt}, steps));
+
+    ASSERT_TRUE(outcome.finished()) << outcome.error.value_or(QString()).toStdString();
+    EXPECT_EQ(steps.labels.size(), 5);
+    EXPECT_EQ(steps.steps, (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(steps.queries, QStringList{QStringLiteral("add a loading state")});
+    EXPECT_GE(outcome.trace->filesRead, 2);
+    EXPECT_EQ(outcome.redactedCount, 1);
+    const auto entries = state().services().history.allEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().roughPrompt, outcome.entry->roughPrompt);
+    EXPECT_EQ(entries.first().improvedPrompt, outcome.response->improvedPrompt());
+    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_FALSE(state().response());
+}
 
 TEST_F(AnalyzeTest, EmptyRequestIsRefusedBeforeAnythingRuns) {
     start();

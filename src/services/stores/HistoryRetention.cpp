@@ -1,5 +1,6 @@
 #include "services/stores/HistoryRetention.h"
 
+#include "core/Log.h"
 #include "services/stores/FavoritesService.h"
 #include "services/stores/HistoryService.h"
 
@@ -20,6 +21,9 @@ int apply(const QString& setting, const LocalDateTime& now, HistoryService& hist
         return 0;
     const QList<PromptHistoryEntry> removed = history.removeOlderThan(now.addDays(-*kept));
     favorites.forget(removed);
+    if (!removed.isEmpty())
+        VLOG("history") << "retention " << setting << " removed " << removed.size()
+                        << (removed.size() == 1 ? " analysis" : " analyses");
     return int(removed.size());
 }
 

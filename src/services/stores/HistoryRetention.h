@@ -17,8 +17,8 @@ namespace historyRetention {
 // so that nothing is deleted on a setting this version does not know).
 std::optional<int> days(const QString& setting);
 
-// Deletes the analyses older than the setting allows, with their favourite marks; returns how
-// many went.
+// Deletes the analyses older than the setting allows, with their favourite marks, and logs how
+// many went; returns that number.
 int apply(const QString& setting, const LocalDateTime& now, HistoryService& history,
           FavoritesService& favorites);
 

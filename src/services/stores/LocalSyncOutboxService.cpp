@@ -1,5 +1,7 @@
 #include "services/stores/LocalSyncOutboxService.h"
 
+#include "core/Json.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -70,4 +72,16 @@ QCoro::Task<int> LocalSyncOutboxService::flushPending() {
         ++flushed;
     }
     co_return flushed;
+}
+
+QCoro::Task<SyncOutboxEvent>
+LocalSyncOutboxService::enqueueProjectLinked(ProjectContext record, std::optional<QString> source) {
+    // Built before the await: GCC 12 miscompiles a braced JSON temporary inside co_await.
+    Json metadata = Json::object();
+    metadata["projectPathHash"] = json::toStd(record.pathHash());
+    metadata["detectedStack"] = json::toStd(record.detectedStack());
+    metadata["linkedAtOnboarding"] = record.linkedAtOnboarding();
+    if (source)
+        metadata["source"] = json::toStd(*source);
+    co_return co_await enqueue(SyncEventType::projectLinked, std::move(metadata));
 }
