@@ -1,4 +1,4 @@
-// The analysis: from the composer's rough request to a saved, checked, copy-ready prompt.
+// The analysis as a window shows it: the service runs the steps; the state shows each one.
 #include "app/AppState.h"
 
 #include "core/Async.h"
@@ -148,8 +148,9 @@ void AppState::beginAnalysis(const QString& text) {
 QCoro::Task<std::optional<QString>> AppState::dryRunAnalysis(QString text,
                                                              AnalysisPreferences preferences) {
     beginAnalysis(text);
-    const AnalysisOutcome outcome = co_await m_analysis.dryRun(
-        {std::move(text), std::move(preferences), m_screenPicture}, *this);
+    // Named before the await: GCC 12 destroys a braced temporary inside co_await twice.
+    AnalysisService::Request request{std::move(text), std::move(preferences), m_screenPicture};
+    const AnalysisOutcome outcome = co_await m_analysis.dryRun(std::move(request), *this);
     if (!outcome.fullRequest) {
         showStop(outcome);
         co_return std::nullopt;
@@ -174,8 +175,9 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
 
 QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preferences) {
     beginAnalysis(text);
-    const AnalysisOutcome outcome =
-        co_await m_analysis.run({std::move(text), std::move(preferences), m_screenPicture}, *this);
+    // Named before the await: GCC 12 destroys a braced temporary inside co_await twice.
+    AnalysisService::Request request{std::move(text), std::move(preferences), m_screenPicture};
+    const AnalysisOutcome outcome = co_await m_analysis.run(std::move(request), *this);
     if (!outcome.finished()) {
         showStop(outcome);
         co_return;

@@ -211,6 +211,7 @@ TEST_F(AnalyzeTest, TheServiceRunsWithoutTheWindowAndSavesTheEntryItReturns) {
     start();
     gemini.enqueueAnswer(kDraft);
     RecordedSteps steps(dir.file(QStringLiteral("shop")), platform.fileSystem);
+    const OverlayView viewBefore = state().view();
     const AnalysisOutcome outcome = await(services->analysis().run(
         {QStringLiteral(" add a loading state "), AnalysisPreferences(), std::nullopt}, steps));
 
@@ -224,7 +225,7 @@ TEST_F(AnalyzeTest, TheServiceRunsWithoutTheWindowAndSavesTheEntryItReturns) {
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().roughPrompt, outcome.entry->roughPrompt);
     EXPECT_EQ(entries.first().improvedPrompt, outcome.response->improvedPrompt());
-    EXPECT_EQ(state().view(), OverlayView::input);
+    EXPECT_EQ(state().view(), viewBefore);
     EXPECT_FALSE(state().response());
 }
 

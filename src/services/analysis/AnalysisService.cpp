@@ -80,8 +80,9 @@ struct AnalysisService::Prepared {
     AnalysisPreferences preferences;
     AnalysisProject project;
     LoadedProject snapshot;
-    UserProfile profile;
-    ProjectContext record;
+    // Set once the steps reach them (neither has an empty value).
+    std::optional<UserProfile> profile;
+    std::optional<ProjectContext> record;
     QString stableKey;
     QList<PromptHistoryEntry> recent;
     QString fullRequest;
@@ -186,7 +187,7 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
         outcome.needsProfile = true;
         co_return std::nullopt;
     }
-    prepared.profile = *profile;
+    prepared.profile = profile;
 
     // 10–12. The project record, its history, and the full request. A dry run reads what the
     // live steps would store, and stores nothing.
@@ -202,9 +203,9 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
         m_services.history.rekeyProject(legacyKey, prepared.stableKey);
         prepared.recent = m_services.history.recentFor(prepared.stableKey);
     }
-    prepared.record = *record;
+    prepared.record = record;
     const VellaroRequestBuilder builder(
-        m_services.knowledge, prepared.profile, prepared.record, prepared.recent, outcome.audit,
+        m_services.knowledge, *prepared.profile, *prepared.record, prepared.recent, outcome.audit,
         intelligence, request.preferences, FrustrationDetector::detect(request.text));
     prepared.fullRequest =
         builder.buildFullPrompt(prepared.snapshot.combinedText, prepared.request);
@@ -278,7 +279,7 @@ QCoro::Task<VerificationStatus> AnalysisService::verifyAndMaybeCorrect(const Pre
     if (!m_services.verification.isConfigured() || !outcome.response)
         co_return VerificationStatus::skipped;
     const std::optional<VerificationResult> verdict = co_await m_services.verification.verify(
-        *outcome.response, prepared.snapshot.combinedText, prepared.profile);
+        *outcome.response, prepared.snapshot.combinedText, *prepared.profile);
     if (verdict && verdict->passed())
         co_return VerificationStatus::verified;
     if (verdict && verdict->correctionInstruction()) {
@@ -296,8 +297,8 @@ QCoro::Task<VerificationStatus> AnalysisService::verifyAndMaybeCorrect(const Pre
 AnalysisTrace AnalysisService::traceOf(const Prepared& prepared, bool regenerated,
                                        const AnalysisOutcome& outcome) const {
     AnalysisTrace t;
-    t.projectName = prepared.record.displayName();
-    t.projectPathHash = prepared.record.pathHash();
+    t.projectName = prepared.record->displayName();
+    t.projectPathHash = prepared.record->pathHash();
     t.modelLabel = m_services.gemini.modelLabel();
     const QStringList names =
         prepared.project.snapshot ? prepared.project.snapshot->fileNames : QStringList();
@@ -343,7 +344,7 @@ QCoro::Task<> AnalysisService::save(const Prepared& prepared, AnalysisOutcome& o
     m_services.history.add(*outcome.entry);
     historyRetention::apply(m_services.settings.historyRetention(), m_clock.now(),
                             m_services.history, m_services.favorites);
-    co_await m_services.projects.recordAnalysis(prepared.record);
+    co_await m_services.projects.recordAnalysis(*prepared.record);
 
     const AnalysisTrace& trace = *outcome.trace;
     Json metadata = Json::object();

@@ -134,7 +134,7 @@ TEST_F(SettingsModalTest, AvatarOpensProfileAndBodiesSlideTowardsTheirPlace) {
 TEST_F(SettingsModalTest, TitleCrossFadesAndBodySlidesWithFullMotion) {
     MotionPreference::force(false);
     auto modal = s.modal();
-    QTest::qWaitForWindowExposed(modal.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(modal.get()));
     s.state().setSettingsTab(SettingsTab::updates);
     EXPECT_LT(modal->title()->fade(), 1.0);
     EXPECT_LT(modal->bodyEntry(), 1.0);
