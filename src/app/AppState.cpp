@@ -311,7 +311,7 @@ QCoro::Task<> AppState::completeOnboarding(UserProfile profile) {
 }
 
 void AppState::storeFailed(const BoxStoreError& e) {
-    VLOG("state") << "the store failed: " << e.what();
+    qCWarning(lcState).noquote().nospace() << "the store failed: " << e.what();
     m_error = QStringLiteral("Something went wrong \u2014 try again in a moment.");
     notify();
 }
@@ -362,8 +362,8 @@ int AppState::applyHistoryRetention() {
     const int removed =
         historyRetention::apply(setting, m_clock.now(), m_services.history, m_services.favorites);
     if (removed > 0) {
-        VLOG("history") << "retention " << setting << " removed " << removed
-                        << (removed == 1 ? " analysis" : " analyses");
+        qCDebug(lcHistory).noquote().nospace() << "retention " << setting << " removed " << removed
+                                               << (removed == 1 ? " analysis" : " analyses");
         notify();
     }
     return removed;
@@ -381,7 +381,7 @@ QCoro::Task<Result<bool>> AppState::setLaunchAtLogin(bool on) {
     if (done)
         co_await m_services.settings.setLaunchAtLogin(on);
     else
-        VLOG("settings") << done.error();
+        qCWarning(lcSettings).noquote().nospace() << done.error();
     notify();
     co_return done;
 }

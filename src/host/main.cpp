@@ -1,5 +1,6 @@
 #include "app/EngineRegistry.h"
 #include "app/WindowIpc.h"
+#include "core/Log.h"
 #include "host/HostPlugins.h"
 #include "host/HostRequests.h"
 #include "platform/Environment.h"
@@ -23,6 +24,7 @@ void printLine(std::FILE* to, const QString& sentence) {
 } // namespace
 
 int main(int argc, char** argv) {
+    logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELLARO_VERSION));

@@ -325,7 +325,7 @@ QCoro::Task<> OverlayRoot::allowScreenPictures() {
     windows->show();
     windows->focus();
     if (!grab) {
-        VLOG("overlay") << "no screen picture: " << grab.error();
+        qCWarning(lcOverlay).noquote().nospace() << "no screen picture: " << grab.error();
         co_return;
     }
     // Named first: this compiler mishandles a temporary in a co_await.
@@ -334,11 +334,11 @@ QCoro::Task<> OverlayRoot::allowScreenPictures() {
     if (!self)
         co_return;
     if (!picture) {
-        VLOG("overlay") << "no screen picture: " << picture.error();
+        qCWarning(lcOverlay).noquote().nospace() << "no screen picture: " << picture.error();
         co_return;
     }
-    VLOG("overlay") << "screen picture taken (" << picture->size.width() << "x"
-                    << picture->size.height() << ")";
+    qCDebug(lcOverlay).noquote().nospace() << "screen picture taken (" << picture->size.width()
+                                           << "x" << picture->size.height() << ")";
     m_state.setScreenPicture(std::move(*picture));
 }
 
@@ -351,7 +351,7 @@ void OverlayRoot::copyPrompt() {
     if (!response || response->improvedPrompt().trimmed().isEmpty() || !m_platform.clipboard)
         return;
     if (!m_platform.clipboard->setText(response->improvedPrompt()))
-        VLOG("overlay") << "clipboard refused the prompt";
+        qCWarning(lcOverlay).noquote().nospace() << "clipboard refused the prompt";
 }
 
 QCoro::Task<> OverlayRoot::pickFiles() {
@@ -375,7 +375,7 @@ QCoro::Task<> OverlayRoot::pickFiles() {
             files.append({file.name, text});
     }
     if (files.isEmpty()) {
-        VLOG("overlay") << "none of the picked files could be read";
+        qCWarning(lcOverlay).noquote().nospace() << "none of the picked files could be read";
         co_return;
     }
     m_state.setFiles(std::move(files), picked->first().path);

@@ -20,7 +20,7 @@ bool MotionPreference::reducedMotion() {
         const bool reduced =
             decide(env, env.trimmed().isEmpty() ? readGnomeSetting() : std::nullopt);
         if (reduced)
-            VLOG("theme") << "reduced motion";
+            qCDebug(lcTheme).noquote().nospace() << "reduced motion";
         return reduced;
     }();
     return desktop;

@@ -190,7 +190,8 @@ void AppShell::showSection(ShellSection section, int direction) {
 
 void AppShell::toggleNotifications() {
     m_notificationsOpen = !m_notificationsOpen;
-    VLOG("shell") << "notifications " << (m_notificationsOpen ? "open" : "closed");
+    qCDebug(lcShell).noquote().nospace()
+        << "notifications " << (m_notificationsOpen ? "open" : "closed");
     rebuild();
 }
 
@@ -198,7 +199,8 @@ void AppShell::openEntry(const PromptHistoryEntry& entry) {
     dropLayer(m_entryLayer);
     m_entryLayer = nullptr;
     m_openedEntry = entry;
-    VLOG("shell") << "opened the analysis saved at " << entry.timestamp.toIsoString();
+    qCDebug(lcShell).noquote().nospace()
+        << "opened the analysis saved at " << entry.timestamp.toIsoString();
     rebuild();
 }
 
@@ -287,7 +289,7 @@ void AppShell::refreshNotifications() {
     const QList<AppNotification> all =
         m_notifications ? m_notifications->all() : QList<AppNotification>();
     if (m_topBar->bell()->count() != all.size())
-        VLOG("shell") << "notifications: " << all.size();
+        qCDebug(lcShell).noquote().nospace() << "notifications: " << all.size();
     m_topBar->bell()->setCount(int(all.size()));
     if (m_panel) {
         m_panel->setNotifications(all);
