@@ -25,6 +25,7 @@
 #include "services/stores/AuthService.h"
 #include "services/stores/HiveAccountStore.h"
 #include "services/stores/SettingsService.h"
+#include "theme/AppTheme.h"
 
 #include <QPointer>
 
@@ -250,7 +251,7 @@ WindowOptions mainWindowOptions() {
     o.centred = true;
     o.minimumSize = QSize(900, 600);
     o.alwaysOnTop = false;
-    o.background = QColor::fromRgba(0xFF221327);
+    o.background = AppTheme::dark().palette.background;
     o.skipTaskbar = false;
     o.title = QStringLiteral("Vellaro");
     o.titleBarHidden = false;

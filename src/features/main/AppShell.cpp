@@ -49,7 +49,8 @@ protected:
         QPainter p(this);
         const QRectF box =
             QRectF(panel->geometry()).adjusted(0, NotificationsPanel::kPointerHeight, 0, 0);
-        BoxShadow{QColor::fromRgbF(0, 0, 0, 0.45f), {0, 14}, 36, -4}.paint(p, box, 14);
+        BoxShadow{Palette::withOpacity(AppTheme::dark().palette.shadow, 0.45), {0, 14}, 36, -4}
+            .paint(p, box, 14);
     }
 
 private:

@@ -14,7 +14,6 @@ const QString FlowingPathsPanel::kTagline =
 namespace {
 
 constexpr int kMargin = 40;
-const QColor kSand = QColor::fromRgba(0xFFE8C9A0);
 
 } // namespace
 
@@ -49,6 +48,7 @@ void FlowingPathsPanel::hideEvent(QHideEvent*) {
 }
 
 void FlowingPathsPanel::paintCurves(QPainter& p, qreal phase) const {
+    const Palette& pal = AppTheme::dark().palette;
     const qreal w = width();
     const qreal h = height();
     for (int i = 0; i < kCurves; ++i) {
@@ -61,7 +61,7 @@ void FlowingPathsPanel::paintCurves(QPainter& p, qreal phase) const {
                      h * (0.65 + 0.2 * t), w * (1.1), h * (0.55 + 0.55 * t));
         const qreal length = path.length();
         const qreal width = 0.5 + 0.05 * i;
-        QColor colour = Palette::mix(kSand, AppTheme::dark().palette.accent, t);
+        QColor colour = Palette::mix(pal.sand, pal.accent, t);
         colour.setAlphaF(float(0.08 + 0.4 * t));
         QPen pen(colour, width);
         pen.setCapStyle(Qt::FlatCap);
@@ -83,7 +83,7 @@ void FlowingPathsPanel::paintEvent(QPaintEvent*) {
     // From the window's own background at the top left, darkening under the curves.
     QLinearGradient backdrop(0, 0, width(), height());
     backdrop.setColorAt(0, pal.background);
-    backdrop.setColorAt(1, QColor::fromRgba(0xFF130A16));
+    backdrop.setColorAt(1, pal.nightfall);
     p.fillRect(rect(), backdrop);
     paintCurves(p, phase());
 

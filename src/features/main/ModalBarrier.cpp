@@ -1,6 +1,7 @@
 #include "features/main/ModalBarrier.h"
 
 #include "controls/TransformEffect.h"
+#include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
 #include <QMouseEvent>
@@ -71,5 +72,5 @@ void ModalBarrier::mousePressEvent(QMouseEvent* event) {
 
 void ModalBarrier::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(kScrimOpacity * m_t)));
+    p.fillRect(rect(), Palette::withOpacity(AppTheme::dark().palette.shadow, kScrimOpacity * m_t));
 }

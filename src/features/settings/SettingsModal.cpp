@@ -218,7 +218,8 @@ void SettingsModal::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(frame()).adjusted(0.5, 0.5, -0.5, -0.5);
-    BoxShadow{QColor(0, 0, 0, 150), {0, 18}, 44, -6}.paint(p, box, 16);
+    BoxShadow{Palette::withOpacity(t.palette.shadow, 150 / 255.0), {0, 18}, 44, -6}.paint(p, box,
+                                                                                          16);
     paintPanel(p, box);
     p.setPen(QPen(t.palette.hairline, 1));
     const qreal x = frame().left() + kNavWidth - 0.5;
