@@ -1,6 +1,7 @@
 #include "features/main/AppShell.h"
 
 #include "app/AppState.h"
+#include "controls/AnimatedValue.h"
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
 #include "core/Log.h"
@@ -19,12 +20,10 @@
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 #include "theme/BoxShadow.h"
-#include "theme/MotionPreference.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -149,7 +148,7 @@ void AppShell::showSection(ShellSection section, int direction) {
     m_body->show();
     if (!previous)
         return;
-    if (MotionPreference::reducedMotion() || !isVisible()) {
+    if (!AnimatedValue::moves() || !isVisible()) {
         dropLayer(previous);
         return;
     }
@@ -167,26 +166,20 @@ void AppShell::showSection(ShellSection section, int direction) {
         m_body->setGraphicsEffect(inEffect);
     }
     QWidget* body = m_body;
-    auto* animation = new QVariantAnimation(body);
-    m_sectionAnimation = animation;
-    animation->setDuration(kSectionFadeMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, body, [=](const QVariant& v) {
-        const qreal t = v.toReal();
-        if (inEffect) {
-            inEffect->setOpacity(t);
-            inEffect->setOffset({direction * kSectionSlide * body->width() * (1 - t), 0});
-        }
-        if (outEffect)
-            outEffect->setOpacity(1 - t);
-    });
-    connect(animation, &QVariantAnimation::finished, body, [this, body] {
-        body->setGraphicsEffect(nullptr);
-        delete m_leavingBody;
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_sectionAnimation = AnimatedValue::once(
+        body, {kSectionFadeMs, QEasingCurve::OutCubic}, 0, 1,
+        [=](qreal t) {
+            if (inEffect) {
+                inEffect->setOpacity(t);
+                inEffect->setOffset({direction * kSectionSlide * body->width() * (1 - t), 0});
+            }
+            if (outEffect)
+                outEffect->setOpacity(1 - t);
+        },
+        [this, body] {
+            body->setGraphicsEffect(nullptr);
+            delete m_leavingBody;
+        });
 }
 
 void AppShell::toggleNotifications() {

@@ -1,12 +1,11 @@
 #include "features/main/FlowingPathsPanel.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/LogoMark.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 const QString FlowingPathsPanel::kTagline =
     QStringLiteral("Point at what's wrong.\nGet the exact prompt to fix it.");
@@ -19,28 +18,24 @@ constexpr int kMargin = 40;
 
 FlowingPathsPanel::FlowingPathsPanel(QWidget* parent)
     : QWidget(parent)
-    , m_cycle(new QVariantAnimation(this)) {
+    , m_cycle(new AnimatedValue(this, AnimatedValue::Motion{kCycleMs, QEasingCurve::Linear, -1})) {
     setObjectName(QStringLiteral("FlowingPathsPanel"));
-    m_cycle->setStartValue(0.0);
-    m_cycle->setEndValue(1.0);
-    m_cycle->setDuration(kCycleMs);
-    m_cycle->setLoopCount(-1);
-    connect(m_cycle, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_cycle, &AnimatedValue::changed, this, [this] { update(); });
 }
 
 qreal FlowingPathsPanel::phase() const {
-    if (MotionPreference::reducedMotion())
+    if (!AnimatedValue::moves())
         return kStillPhase;
-    return m_cycle->state() == QAbstractAnimation::Running ? m_cycle->currentValue().toReal() : 0.0;
+    return m_cycle->isRunning() ? m_cycle->value() : 0.0;
 }
 
 bool FlowingPathsPanel::isAnimating() const {
-    return m_cycle->state() == QAbstractAnimation::Running;
+    return m_cycle->isRunning();
 }
 
 void FlowingPathsPanel::showEvent(QShowEvent*) {
-    if (!MotionPreference::reducedMotion() && !isAnimating())
-        m_cycle->start();
+    if (!isAnimating())
+        m_cycle->run(0, 1);
 }
 
 void FlowingPathsPanel::hideEvent(QHideEvent*) {
