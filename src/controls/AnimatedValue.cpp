@@ -64,16 +64,7 @@ bool AnimatedValue::runsNow() const {
 void AnimatedValue::animateTo(qreal target) {
     if (qFuzzyCompare(target + 1.0, m_target + 1.0) && (isRunning() || m_value == target))
         return;
-    if (!runsNow()) {
-        jumpTo(target);
-        Q_EMIT finished();
-        return;
-    }
-    m_target = target;
-    m_animation->stop();
-    m_animation->setStartValue(m_value);
-    m_animation->setEndValue(target);
-    m_animation->start();
+    run(m_value, target);
 }
 
 void AnimatedValue::run(qreal from, qreal to) {

@@ -77,7 +77,7 @@ void IridescentText::showEvent(QShowEvent* event) {
     // Resume where it was hidden, so showing again does not jump.
     if (m_phase->isPaused())
         m_phase->resume();
-    else
+    else if (!m_phase->isRunning())
         m_phase->run(0, 0);
 }
 

@@ -157,7 +157,8 @@ bool LoadingView::isAnimating() const {
 }
 
 void LoadingView::showEvent(QShowEvent*) {
-    m_cycle->run(0, 1);
+    if (!m_cycle->isRunning())
+        m_cycle->run(0, 1);
 }
 
 void LoadingView::hideEvent(QHideEvent*) {
