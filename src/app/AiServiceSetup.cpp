@@ -106,8 +106,9 @@ QCoro::Task<Result<bool>> AiServiceSetup::saveSecret(Secret secret, QString valu
             co_return kept;
         if (kept)
             co_return co_await finish(m_store->setKeptInKeyring(key, true));
-        VLOG("config") << "no keyring for " << key << " (" << kept.error()
-                       << "); it is kept in config.json, readable by its owner only";
+        qCWarning(lcConfig).noquote().nospace()
+            << "no keyring for " << key << " (" << kept.error()
+            << "); it is kept in config.json, readable by its owner only";
     }
     Result<bool> written = m_store->set(key, value);
     if (written)

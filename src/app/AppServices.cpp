@@ -68,7 +68,7 @@ void AppServices::applyConfig(const AppConfig& config) {
 }
 void AppServices::loadKnowledge() {
     if (const auto loaded = m_knowledge->loadAll(); !loaded)
-        VLOG("knowledge") << loaded.error();
+        qCWarning(lcKnowledge).noquote().nospace() << loaded.error();
 }
 
 AppServices::~AppServices() = default;

@@ -288,7 +288,7 @@ QCoro::Task<> AppState::completeOnboarding(UserProfile profile) {
 }
 
 void AppState::storeFailed(const BoxStoreError& e) {
-    VLOG("state") << "the store failed: " << e.what();
+    qCWarning(lcState).noquote().nospace() << "the store failed: " << e.what();
     m_error = QStringLiteral("Something went wrong \u2014 try again in a moment.");
     notify();
 }
@@ -355,7 +355,7 @@ QCoro::Task<Result<bool>> AppState::setLaunchAtLogin(bool on) {
     if (done)
         co_await m_services.settings.setLaunchAtLogin(on);
     else
-        VLOG("settings") << done.error();
+        qCWarning(lcSettings).noquote().nospace() << done.error();
     notify();
     co_return done;
 }

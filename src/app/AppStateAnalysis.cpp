@@ -166,7 +166,7 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
         co_await runAnalysis(std::move(text), std::move(preferences));
     } catch (const BoxStoreError& e) {
         // The window keeps running: the usual message, nothing half-shown.
-        VLOG("analysis") << "the store failed: " << e.what();
+        qCWarning(lcAnalysis).noquote().nospace() << "the store failed: " << e.what();
         clearAnalysisArtifacts();
         fail(AnalysisService::genericFailureMessage());
         throw;

@@ -16,7 +16,7 @@ namespace {
 // Built here, outside the coroutine, so that its captures live in the returned function alone.
 std::function<void()> analysisAction(OverlayWindowManager& overlay) {
     return [toggle = overlay.toggleAction()] {
-        VLOG("hotkey") << "analysis hotkey fired → overlay.toggle()";
+        qCDebug(lcHotkey).noquote().nospace() << "analysis hotkey fired → overlay.toggle()";
         toggle();
     };
 }
@@ -54,8 +54,9 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
     co_await hotkeys.unregisterAll();
     Report report;
     if (!hotkeys.isAvailable()) {
-        VLOG("hotkey") << "global hotkeys unavailable; use \"Vellaro --toggle\" from a desktop "
-                          "shortcut";
+        qCWarning(lcHotkey).noquote().nospace()
+            << "global hotkeys unavailable; use \"Vellaro --toggle\" from a desktop "
+               "shortcut";
         report.analysisProblem = unavailableProblem();
         for (const auto& binding : bindings.all())
             report.inactiveTemplates.insert(
@@ -67,10 +68,11 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
     const Result<bool> registered =
         co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
     if (registered)
-        VLOG("hotkey") << "analysis hotkey " << analysis.shown << " registered";
+        qCDebug(lcHotkey).noquote().nospace()
+            << "analysis hotkey " << analysis.shown << " registered";
     if (!registered) {
-        VLOG("hotkey") << "analysis hotkey " << analysis.shown
-                       << " refused: " << registered.error();
+        qCWarning(lcHotkey).noquote().nospace()
+            << "analysis hotkey " << analysis.shown << " refused: " << registered.error();
         report.analysisProblem = refusedProblem(analysis.shown, registered.error());
     }
 
@@ -87,11 +89,12 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
         if (taken)
             ++templates;
         else {
-            VLOG("hotkey") << "template hotkey " << templateCombo << " refused: " << taken.error();
+            qCWarning(lcHotkey).noquote().nospace()
+                << "template hotkey " << templateCombo << " refused: " << taken.error();
             report.inactiveTemplates.insert(templateId, taken.error());
         }
     }
-    VLOG("hotkey") << templates << " template hotkeys registered";
+    qCDebug(lcHotkey).noquote().nospace() << templates << " template hotkeys registered";
     co_return report;
 }
 

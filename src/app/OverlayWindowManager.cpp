@@ -19,7 +19,7 @@ QCoro::Task<QString> encodedPicture(const std::optional<QImage>& grab) {
     QFuture<Result<ScreenPicture>> encoding = screenPictureEncoding::encode(*grab);
     const Result<ScreenPicture> picture = co_await encoding;
     if (!picture) {
-        VLOG("overlay-manager") << "no screen picture: " << picture.error();
+        qCWarning(lcOverlayManager).noquote().nospace() << "no screen picture: " << picture.error();
         co_return QString();
     }
     co_return windowIpc::encodePicture(*picture);
@@ -37,12 +37,13 @@ QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelR
         if (!manager)
             co_return;
         if (reply) {
-            VLOG("overlay-manager") << "stateSync pushed to overlay";
+            qCDebug(lcOverlayManager).noquote().nospace() << "stateSync pushed to overlay";
             if (withPrefill) {
                 const Result<QString> taken = co_await channels.invoke(
                     windowIpc::kOverlayChannel, windowIpc::kTakePrefill, QString());
                 if (!taken)
-                    VLOG("overlay-manager") << "template text not taken: " << taken.error();
+                    qCWarning(lcOverlayManager).noquote().nospace()
+                        << "template text not taken: " << taken.error();
             }
             if (!withPicture)
                 co_return;
@@ -50,7 +51,8 @@ QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelR
             const Result<QString> given = co_await channels.invoke(
                 windowIpc::kOverlayChannel, windowIpc::kScreenPicture, picture);
             if (!given)
-                VLOG("overlay-manager") << "screen picture not taken: " << given.error();
+                qCWarning(lcOverlayManager).noquote().nospace()
+                    << "screen picture not taken: " << given.error();
             co_return;
         }
         if (attempt == OverlayWindowManager::kPushTries)
@@ -59,7 +61,7 @@ QCoro::Task<> pushUntilAccepted(QPointer<OverlayWindowManager> manager, ChannelR
         if (!manager)
             co_return;
     }
-    VLOG("overlay-manager") << "stateSync push failed (channel not ready)";
+    qCWarning(lcOverlayManager).noquote().nospace() << "stateSync push failed (channel not ready)";
 }
 
 } // namespace
@@ -80,14 +82,14 @@ QCoro::Task<> OverlayWindowManager::toggle(std::optional<QString> prefill) {
     co_await async::TurnQueue::waitFor(ticket);
     const async::TurnQueue::Turn turn(ticket);
     co_await toggleInTurn(std::move(prefill));
-    VLOG("overlay-manager") << (overlayVisible() ? "toggle done: overlay shown"
-                                                 : "toggle done: overlay hidden");
+    qCDebug(lcOverlayManager).noquote().nospace()
+        << (overlayVisible() ? "toggle done: overlay shown" : "toggle done: overlay hidden");
 }
 
 QCoro::Task<> OverlayWindowManager::toggleInTurn(std::optional<QString> prefill) {
     writePrefill(prefill);
     if (!m_overlay) {
-        VLOG("overlay-manager") << "creating overlay window (Window 2)";
+        qCDebug(lcOverlayManager).noquote().nospace() << "creating overlay window (Window 2)";
         const QString arguments = WindowArgs::encodeOverlay(m_userId());
         m_overlay = co_await m_windows.createWindow(arguments);
     } else if (m_windows.isVisible(*m_overlay)) {
@@ -103,7 +105,7 @@ QCoro::Task<> OverlayWindowManager::toggleInTurn(std::optional<QString> prefill)
 void OverlayWindowManager::retire() {
     if (!m_overlay)
         return;
-    VLOG("overlay-manager") << "overlay of the previous account let go";
+    qCDebug(lcOverlayManager).noquote().nospace() << "overlay of the previous account let go";
     m_windows.hide(*m_overlay);
     m_windows.channels().removeHandler(windowIpc::kOverlayChannel);
     m_overlay.reset();

@@ -24,7 +24,8 @@ QCoro::Task<Reply> handleMain(AppState& state, QString method, QString argument)
         if (!map || !map->is_object())
             co_return Reply::failure(QStringLiteral("The saved analysis is not a JSON object."));
         PromptHistoryEntry entry = PromptHistoryEntry::fromMap(*map);
-        VLOG("ipc") << "the overlay saved the analysis of " << entry.timestamp.toIsoString();
+        qCDebug(lcIpc).noquote().nospace()
+            << "the overlay saved the analysis of " << entry.timestamp.toIsoString();
         state.noteExternalAnalysis(std::move(entry));
         co_return Reply(QString());
     }
@@ -59,8 +60,9 @@ QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePref
             state.setScreenPicture(std::nullopt);
             co_return Reply::failure(picture.error());
         }
-        VLOG("overlay") << "screen picture received (" << picture->size.width() << "x"
-                        << picture->size.height() << ")";
+        qCDebug(lcOverlay).noquote().nospace()
+            << "screen picture received (" << picture->size.width() << "x" << picture->size.height()
+            << ")";
         state.setScreenPicture(std::move(*picture));
         co_return Reply(QString());
     }
@@ -69,7 +71,8 @@ QCoro::Task<Reply> handleOverlay(AppState& state, std::function<void()> takePref
     Result<SharedState> decoded = decodeState(argument);
     if (!decoded)
         co_return Reply::failure(decoded.error());
-    VLOG("overlay") << "stateSync received (" << decoded.value().projects.size() << " projects)";
+    qCDebug(lcOverlay).noquote().nospace()
+        << "stateSync received (" << decoded.value().projects.size() << " projects)";
     state.applyProjectsSnapshot(decoded.value().projects, decoded.value().selectedHash);
     co_await state.selectFirstProjectWhenNoneSelected();
     co_return Reply(QString());
@@ -139,14 +142,14 @@ Result<SharedState> decodeState(const QString& text) {
 QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channels) {
     const Reply reply = co_await channels.invoke(kMainChannel, kGetState, QString());
     if (!reply) {
-        VLOG("ipc") << "fetchStateFromMain failed: " << reply.error();
+        qCWarning(lcIpc).noquote().nospace() << "fetchStateFromMain failed: " << reply.error();
         co_return std::nullopt;
     }
     if (reply.value().isEmpty())
         co_return std::nullopt;
     Result<SharedState> decoded = decodeState(reply.value());
     if (!decoded) {
-        VLOG("ipc") << "fetchStateFromMain failed: " << decoded.error();
+        qCWarning(lcIpc).noquote().nospace() << "fetchStateFromMain failed: " << decoded.error();
         co_return std::nullopt;
     }
     co_return std::move(decoded.value());
@@ -155,27 +158,27 @@ QCoro::Task<std::optional<SharedState>> fetchStateFromMain(ChannelRouter& channe
 QCoro::Task<> notifyProjectSelected(ChannelRouter& channels, QString key) {
     const Reply reply = co_await channels.invoke(kMainChannel, kProjectSelected, key);
     if (!reply)
-        VLOG("ipc") << "notifyProjectSelected failed: " << reply.error();
+        qCWarning(lcIpc).noquote().nospace() << "notifyProjectSelected failed: " << reply.error();
 }
 
 QCoro::Task<> notifyAnalysisSaved(ChannelRouter& channels, PromptHistoryEntry entry) {
     const QString text = json::dump(entry.toMap());
     const Reply reply = co_await channels.invoke(kMainChannel, kAnalysisSaved, text);
     if (!reply)
-        VLOG("ipc") << "notifyAnalysisSaved failed: " << reply.error();
+        qCWarning(lcIpc).noquote().nospace() << "notifyAnalysisSaved failed: " << reply.error();
 }
 
 QCoro::Task<> notifyScreenSwitch(ChannelRouter& channels, bool on) {
     const Reply reply = co_await channels.invoke(
         kMainChannel, kScreenSwitch, on ? QStringLiteral("true") : QStringLiteral("false"));
     if (!reply)
-        VLOG("ipc") << "notifyScreenSwitch failed: " << reply.error();
+        qCWarning(lcIpc).noquote().nospace() << "notifyScreenSwitch failed: " << reply.error();
 }
 
 QCoro::Task<> notifyConfigChanged(ChannelRouter& channels) {
     const Reply reply = co_await channels.invoke(kOverlayChannel, kConfigChanged, QString());
     if (!reply)
-        VLOG("ipc") << "notifyConfigChanged: " << reply.error();
+        qCWarning(lcIpc).noquote().nospace() << "notifyConfigChanged: " << reply.error();
 }
 
 ChannelHandler mainHandler(AppState& state) {

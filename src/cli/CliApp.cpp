@@ -151,7 +151,7 @@ void CliApp::printHelp(QTextStream& out) const {
         out << "  " << usageLine(c, c.name).leftJustified(40) << " " << c.summary << "\n";
     out << "\n'vellaro-cli COMMAND --help' tells more about each. Exit codes: 0 success, 1 "
            "failure,\n2 a command line that cannot be run as given. QT_LOGGING_RULES="
-           "\"default.debug=true\" shows\nthe diagnostic lines.\n";
+           "\"vellaro.*=true\" shows\nthe diagnostic lines.\n";
 }
 
 int CliApp::dispatch(const CliCommand& command, const QString& path, QStringList args,

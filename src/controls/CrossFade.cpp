@@ -1,26 +1,22 @@
 #include "controls/CrossFade.h"
 
-#include "theme/MotionPreference.h"
+#include "controls/AnimatedValue.h"
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
 
-CrossFade::CrossFade(QWidget* host, QRect area, QPixmap outgoing, QColor backdrop,
+CrossFade::CrossFade(QWidget* host, QRect area, QPixmap outgoing, QColor backdrop, int durationMs,
                      Progress progress)
     : QWidget(host)
     , m_outgoing(std::move(outgoing))
     , m_backdrop(backdrop)
     , m_progress(std::move(progress))
-    , m_animation(new QVariantAnimation(this)) {
+    , m_animation(new AnimatedValue(this, AnimatedValue::Motion{durationMs})) {
     setObjectName(QStringLiteral("CrossFade"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(area);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { step(v.toReal()); });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+    connect(m_animation, &AnimatedValue::changed, this, [this] { step(m_animation->value()); });
+    connect(m_animation, &AnimatedValue::finished, this, [this] {
         step(1);
         deleteLater();
     });
@@ -28,22 +24,22 @@ CrossFade::CrossFade(QWidget* host, QRect area, QPixmap outgoing, QColor backdro
 
 CrossFade* CrossFade::start(QWidget* host, QRect area, QPixmap outgoing, QColor backdrop,
                             int durationMs, Progress progress) {
-    if (MotionPreference::reducedMotion() || !host->isVisible() || durationMs <= 0) {
+    if (!AnimatedValue::moves() || !host->isVisible() || durationMs <= 0) {
         if (progress)
             progress(1);
         return nullptr;
     }
-    auto* fade = new CrossFade(host, area, std::move(outgoing), backdrop, std::move(progress));
-    fade->m_animation->setDuration(durationMs);
+    auto* fade =
+        new CrossFade(host, area, std::move(outgoing), backdrop, durationMs, std::move(progress));
     fade->show();
     fade->raise();
     fade->step(0);
-    fade->m_animation->start();
+    fade->m_animation->run(0, 1);
     return fade;
 }
 
 bool CrossFade::isRunning() const {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return m_animation->isRunning();
 }
 
 void CrossFade::step(qreal t) {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QVariantAnimation;
+class AnimatedValue;
 
 // A change of screen: a picture of the outgoing screen fades out (ease-in cubic) over the
 // incoming one, which fades in from the backdrop colour (ease-out cubic). It lies over the
@@ -28,12 +28,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CrossFade(QWidget* host, QRect area, QPixmap outgoing, QColor backdrop, Progress progress);
+    CrossFade(QWidget* host, QRect area, QPixmap outgoing, QColor backdrop, int durationMs,
+              Progress progress);
     void step(qreal t);
 
     QPixmap m_outgoing;
     QColor m_backdrop;
     Progress m_progress;
-    QVariantAnimation* m_animation;
+    AnimatedValue* m_animation;
     qreal m_t = 0;
 };

@@ -45,8 +45,8 @@ void EmberToggle::paintEvent(QPaintEvent*) {
     const qreal travel = track.width() - 2 * kPad - kKnob;
     const QRectF knob(kPad + travel * t, kPad, kKnob, kKnob);
     // A faint shadow lifts the knob off the track.
-    p.setBrush(Palette::withOpacity(Qt::black, 0.18));
+    p.setBrush(Palette::withOpacity(pal.shadow, 0.18));
     p.drawEllipse(knob.translated(0, 1));
-    p.setBrush(Qt::white);
+    p.setBrush(pal.light);
     p.drawEllipse(knob);
 }

@@ -97,7 +97,7 @@ void GradientButton::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(box, kRadius, kRadius);
     if (hoverAmount() > 0) {
-        p.setBrush(Palette::withOpacity(Qt::white, 0.08 * hoverAmount()));
+        p.setBrush(Palette::withOpacity(theme.palette.light, 0.08 * hoverAmount()));
         p.drawRoundedRect(box, kRadius, kRadius);
     }
 

@@ -1,13 +1,12 @@
 #include "controls/IridescentText.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/ControlPaint.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 constexpr int kSweepMs = 5200; // each way
@@ -18,15 +17,12 @@ IridescentText::IridescentText(QString text, TextStyle style, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_style(std::move(style))
-    , m_phase(new QVariantAnimation(this)) {
+    , m_phase(
+          new AnimatedValue(this, AnimatedValue::Motion{2 * kSweepMs, QEasingCurve::Linear, -1})) {
     setAccessibleName(m_text);
     // There and back in one loop: 0 → 1 → 0.
-    m_phase->setDuration(2 * kSweepMs);
-    m_phase->setStartValue(0.0);
     m_phase->setKeyValueAt(0.5, 1.0);
-    m_phase->setEndValue(0.0);
-    m_phase->setLoopCount(-1);
-    connect(m_phase, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_phase, &AnimatedValue::changed, this, [this] { update(); });
 }
 
 void IridescentText::setText(const QString& text) {
@@ -37,13 +33,13 @@ void IridescentText::setText(const QString& text) {
 }
 
 qreal IridescentText::phase() const {
-    if (MotionPreference::reducedMotion() || m_phase->state() == QAbstractAnimation::Stopped)
+    if (!AnimatedValue::moves() || (!m_phase->isRunning() && !m_phase->isPaused()))
         return kStillPhase;
-    return m_phase->currentValue().toReal();
+    return m_phase->value();
 }
 
 bool IridescentText::isAnimating() const {
-    return m_phase->state() == QAbstractAnimation::Running;
+    return m_phase->isRunning();
 }
 
 QSize IridescentText::sizeHint() const {
@@ -78,17 +74,14 @@ void IridescentText::paintEvent(QPaintEvent*) {
 
 void IridescentText::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (MotionPreference::reducedMotion())
-        return;
     // Resume where it was hidden, so showing again does not jump.
-    if (m_phase->state() == QAbstractAnimation::Paused)
+    if (m_phase->isPaused())
         m_phase->resume();
-    else
-        m_phase->start();
+    else if (!m_phase->isRunning())
+        m_phase->run(0, 0);
 }
 
 void IridescentText::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (m_phase->state() == QAbstractAnimation::Running)
-        m_phase->pause();
+    m_phase->pause();
 }

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+class AnimatedValue;
 
 // A heading drawn through a slowly sliding gradient of text colour, accent and violet.
 // It moves only while shown, and stands still at the middle under reduced motion.
@@ -32,5 +32,5 @@ protected:
 private:
     QString m_text;
     TextStyle m_style;
-    QVariantAnimation* m_phase;
+    AnimatedValue* m_phase;
 };

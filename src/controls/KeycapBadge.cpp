@@ -89,7 +89,7 @@ void KeycapBadge::paintEvent(QPaintEvent*) {
     for (int i = 0; i < m_keycaps.size(); ++i) {
         const QRectF cap(x, 0, widths.at(i), capHeight);
         p.setPen(Qt::NoPen);
-        p.setBrush(Palette::withOpacity(Qt::black, 0.2));
+        p.setBrush(Palette::withOpacity(pal.shadow, 0.2));
         p.drawRoundedRect(cap.translated(0, 1), m.radius, m.radius);
         controlPaint::roundedBox(p, cap, m.radius, pal.panel, pal.hairline);
         controlPaint::drawText(p, cap, Qt::AlignCenter, m_keycaps.at(i), m.text);

@@ -50,10 +50,10 @@ void LogoMark::paint(QPainter& painter, const QRectF& square) {
     // The cursor: a short white bar with a soft glow.
     const qreal barWidth = qMax(1.5, 0.075 * s);
     const QRectF bar(at(0.5, 0.33) - QPointF(barWidth / 2, 0), QSizeF(barWidth, 0.34 * s));
-    BoxShadow{Palette::withOpacity(Qt::white, 0.55), {0, 0}, qMax(2.0, 0.16 * s), 0}.paint(
-        painter, bar, barWidth / 2);
+    BoxShadow{Palette::withOpacity(theme.palette.light, 0.55), {0, 0}, qMax(2.0, 0.16 * s), 0}
+        .paint(painter, bar, barWidth / 2);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(theme.palette.light);
     painter.drawRoundedRect(bar, barWidth / 2, barWidth / 2);
     painter.restore();
 }

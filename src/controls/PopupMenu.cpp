@@ -116,7 +116,7 @@ void PopupMenu::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel =
         QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
-    BoxShadow{Palette::withOpacity(Qt::black, 0.45), QPointF(0, 6), 18, -2}.paint(p, panel, 12);
+    BoxShadow{Palette::withOpacity(c.shadow, 0.45), QPointF(0, 6), 18, -2}.paint(p, panel, 12);
     controlPaint::roundedBox(p, panel, 12, c.panel, c.hairline);
 
     for (int i = 0; i < m_items.size(); ++i) {

@@ -34,7 +34,7 @@ void RingMark::paint(QPainter& painter, const QRectF& square, qreal t) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Palette::withOpacity(Qt::white, 0.06), kStroke));
+    painter.setPen(QPen(Palette::withOpacity(pal.light, 0.06), kStroke));
     painter.drawEllipse(circle);
 
     // Turn clockwise by t; the gradient turns with the arc.

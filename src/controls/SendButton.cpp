@@ -36,7 +36,7 @@ void SendButton::paintEvent(QPaintEvent*) {
         p.setBrush(fill);
         p.drawEllipse(box);
         if (hoverAmount() > 0) {
-            p.setBrush(Palette::withOpacity(Qt::white, 0.10 * hoverAmount()));
+            p.setBrush(Palette::withOpacity(c.light, 0.10 * hoverAmount()));
             p.drawEllipse(box);
         }
         overlayIcon::paint(p, box.adjusted(10, 10, -10, -10), OverlayIcon::arrowUp, c.ink);

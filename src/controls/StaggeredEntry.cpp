@@ -1,10 +1,9 @@
 #include "controls/StaggeredEntry.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/TransformEffect.h"
-#include "theme/MotionPreference.h"
 
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 constexpr qreal kRise = 4;
@@ -17,7 +16,8 @@ StaggeredEntry::StaggeredEntry(QWidget* child, int index, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
-    if (MotionPreference::reducedMotion())
+    // Under reduced motion the row never wears the effect, so it paints at once wherever shown.
+    if (!AnimatedValue::moves())
         return;
     m_effect = new TransformEffect(child);
     m_effect->setOpacity(0);
@@ -26,7 +26,7 @@ StaggeredEntry::StaggeredEntry(QWidget* child, int index, QWidget* parent)
 }
 
 bool StaggeredEntry::isEntering() const {
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+    return m_animation && m_animation->isRunning();
 }
 
 void StaggeredEntry::showEvent(QShowEvent* event) {
@@ -34,18 +34,15 @@ void StaggeredEntry::showEvent(QShowEvent* event) {
     if (m_started || !m_effect)
         return;
     m_started = true;
-    m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(durationFor(m_index));
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const qreal t = v.toReal();
+    m_animation = new AnimatedValue(
+        this, AnimatedValue::Motion{durationFor(m_index), QEasingCurve::OutCubic});
+    connect(m_animation, &AnimatedValue::changed, this, [this] {
+        const qreal t = m_animation->value();
         m_effect->setOpacity(t);
         m_effect->setOffset({0, kRise * (1 - t)});
     });
-    connect(m_animation, &QVariantAnimation::finished, this, &StaggeredEntry::finish);
-    m_animation->start();
+    connect(m_animation, &AnimatedValue::finished, this, &StaggeredEntry::finish);
+    m_animation->run(0, 1);
 }
 
 void StaggeredEntry::finish() {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+class AnimatedValue;
 class TransformEffect;
 
 // Wraps a list row so it fades in and rises 4 pixels into place the first time it is shown;
@@ -25,6 +25,6 @@ private:
     QWidget* m_child;
     int m_index;
     TransformEffect* m_effect = nullptr;
-    QVariantAnimation* m_animation = nullptr;
+    AnimatedValue* m_animation = nullptr;
     bool m_started = false;
 };

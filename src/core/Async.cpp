@@ -14,9 +14,9 @@ QCoro::Task<> guarded(QCoro::Task<> task, const char* what) {
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
-        VLOG("async") << what << " failed: " << e.what();
+        qCWarning(lcAsync).noquote().nospace() << what << " failed: " << e.what();
     } catch (...) {
-        VLOG("async") << what << " failed";
+        qCWarning(lcAsync).noquote().nospace() << what << " failed";
     }
 }
 

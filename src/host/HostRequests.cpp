@@ -21,7 +21,7 @@ QStringList HostRequests::requests() {
 
 void HostRequests::submit(const QString& request) {
     if (!requests().contains(request)) {
-        VLOG("instance") << "dropped an unknown request";
+        qCWarning(lcInstance).noquote().nospace() << "dropped an unknown request";
         return;
     }
     m_queue.enqueue(request);
@@ -42,8 +42,9 @@ QCoro::Task<> HostRequests::deliverAll() {
             ++attempt;
         }
         if (!m_channels.hasHandler(windowIpc::kHostChannel)) {
-            VLOG("instance") << "the main window did not take \"" << method << "\" after "
-                             << m_retry.attempts << " tries; dropped";
+            qCWarning(lcInstance).noquote().nospace()
+                << "the main window did not take \"" << method << "\" after " << m_retry.attempts
+                << " tries; dropped";
             continue;
         }
         const Result<QString> reply =
@@ -51,7 +52,8 @@ QCoro::Task<> HostRequests::deliverAll() {
         if (!self)
             co_return;
         if (!reply)
-            VLOG("instance") << "\"" << method << "\" failed: " << reply.error();
+            qCWarning(lcInstance).noquote().nospace()
+                << "\"" << method << "\" failed: " << reply.error();
     }
     m_delivering = false;
 }

@@ -1,11 +1,14 @@
 #include "app/EngineRegistry.h"
 #include "app/WindowIpc.h"
+#include "core/Log.h"
 #include "host/HostPlugins.h"
 #include "host/HostRequests.h"
 #include "platform/Environment.h"
+#include "platform/GnomeMotionSetting.h"
 #include "platform/SingleInstance.h"
 #include "startup/AppMain.h"
 #include "theme/AppTheme.h"
+#include "theme/MotionPreference.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -23,6 +26,7 @@ void printLine(std::FILE* to, const QString& sentence) {
 } // namespace
 
 int main(int argc, char** argv) {
+    logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELLARO_VERSION));
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
     // The overlay only ever hides, so closing the main window ends the run.
     QApplication::setQuitOnLastWindowClosed(true);
     AppTheme::dark().apply(app);
+    // The desktop's answer comes while the windows start; they do not wait for it.
+    MotionPreference::followDesktop(std::make_shared<GnomeMotionSetting>());
 
     EngineRegistry registry({hostPlugins::registerPlugins, hostPlugins::windowCreated,
                              [](const QString& sentence) {

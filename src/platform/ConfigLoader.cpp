@@ -10,8 +10,8 @@ QCoro::Task<AppConfig> configLoader::load(const ConfigStore& store, SecretStore*
         for (const QString& key : store.keyringKeys()) {
             const Result<std::optional<QString>> secret = co_await secrets->read(key);
             if (!secret)
-                VLOG("config") << key << " is kept in the keyring, which did not give it: "
-                               << secret.error();
+                qCWarning(lcConfig).noquote().nospace()
+                    << key << " is kept in the keyring, which did not give it: " << secret.error();
             else if (*secret)
                 kept.insert(key, **secret);
         }

@@ -113,9 +113,9 @@ std::chrono::milliseconds clampedTimeout(qint64 ms, const char* from) {
     const qint64 clamped =
         std::clamp(ms, ConfigStore::kMinGenerationTimeoutMs, ConfigStore::kMaxGenerationTimeoutMs);
     if (clamped != ms)
-        VLOG("config") << from << " " << ms << " lies outside "
-                       << ConfigStore::kMinGenerationTimeoutMs << "-"
-                       << ConfigStore::kMaxGenerationTimeoutMs << " ms; using " << clamped;
+        qCWarning(lcConfig).noquote().nospace()
+            << from << " " << ms << " lies outside " << ConfigStore::kMinGenerationTimeoutMs << "-"
+            << ConfigStore::kMaxGenerationTimeoutMs << " ms; using " << clamped;
     return std::chrono::milliseconds(clamped);
 }
 
@@ -146,8 +146,9 @@ AppConfig ConfigStore::load(QString* warning, const QHash<QString, QString>& fro
     Json file = Json::object();
     if (QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink()) {
         if ((QFile(m_path).permissions() & kLooserThanOwner) != 0)
-            VLOG("config") << "warning: " << m_path
-                           << " can be read by other users; run: chmod 600 " << m_path;
+            qCWarning(lcConfig).noquote().nospace()
+                << "warning: " << m_path << " can be read by other users; run: chmod 600 "
+                << m_path;
         const Result<QByteArray> bytes = readRegularFile(m_path);
         std::optional<Json> parsed;
         if (bytes)
@@ -196,7 +197,7 @@ AppConfig ConfigStore::load(QString* warning, const QHash<QString, QString>& fro
     if (ok)
         config.generationTimeout = clampedTimeout(envTimeout, kTimeoutEnv);
     for (const QString& line : std::as_const(warnings))
-        VLOG("config") << line;
+        qCWarning(lcConfig).noquote().nospace() << line;
     if (warning)
         *warning = warnings.join(QLatin1Char('\n'));
     return config;

@@ -10,7 +10,7 @@ bool QtClipboard::setText(const QString& text) {
                                 ? QGuiApplication::clipboard()
                                 : nullptr;
     if (!clipboard) {
-        VLOG("overlay") << "no clipboard available";
+        qCWarning(lcOverlay).noquote().nospace() << "no clipboard available";
         return false;
     }
     clipboard->setText(text, QClipboard::Clipboard);

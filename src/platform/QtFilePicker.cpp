@@ -41,7 +41,7 @@ PickedFile QtFilePicker::readPicked(const QString& path) {
     PickedFile picked{path, QFileInfo(path).fileName(), std::nullopt, false};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        VLOG("overlay") << "picked file could not be opened";
+        qCWarning(lcOverlay).noquote().nospace() << "picked file could not be opened";
         return picked;
     }
     QByteArray bytes = file.read(kMaxReadBytes);

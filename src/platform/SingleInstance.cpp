@@ -75,9 +75,9 @@ bool SingleInstance::listen() {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(path.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        VLOG("instance") << "cannot listen on " << m_socketPath << ": "
-                         << QString::fromLocal8Bit(std::strerror(errno))
-                         << "; this instance runs on its own";
+        qCWarning(lcInstance).noquote().nospace()
+            << "cannot listen on " << m_socketPath << ": "
+            << QString::fromLocal8Bit(std::strerror(errno)) << "; this instance runs on its own";
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -111,8 +111,8 @@ bool SingleInstance::tryBecomePrimary() {
     // a killed process counts as stale at once.
     QLockFile lock(QDir(m_directory).filePath(kLockName));
     if (!lock.tryLock(int(kPeerTimeout.count())))
-        VLOG("instance") << "the instance lock in " << m_directory
-                         << " is held too long; going on without it";
+        qCWarning(lcInstance).noquote().nospace()
+            << "the instance lock in " << m_directory << " is held too long; going on without it";
     if (primaryAnswers())
         return false;
 
@@ -125,7 +125,8 @@ bool SingleInstance::send(const QString& request) {
     const QByteArray line = request.toUtf8() + '\n';
     if (request.isEmpty() || request.contains(QLatin1Char('\n')) ||
         line.size() > kMaxRequestBytes) {
-        VLOG("instance") << "not sending a request that is empty, spans lines or is too long";
+        qCWarning(lcInstance).noquote().nospace()
+            << "not sending a request that is empty, spans lines or is too long";
         return false;
     }
     if (!prepareDirectory(false))
@@ -135,10 +136,12 @@ bool SingleInstance::send(const QString& request) {
     if (!socket.waitForConnected(int(kPeerTimeout.count()))) {
         if (socket.error() == QLocalSocket::ServerNotFoundError ||
             socket.error() == QLocalSocket::ConnectionRefusedError)
-            VLOG("instance") << "no running instance listens at " << m_socketPath;
+            qCWarning(lcInstance).noquote().nospace()
+                << "no running instance listens at " << m_socketPath;
         else
-            VLOG("instance") << "cannot reach the running instance at " << m_socketPath << ": "
-                             << socket.errorString();
+            qCWarning(lcInstance).noquote().nospace()
+                << "cannot reach the running instance at " << m_socketPath << ": "
+                << socket.errorString();
         return false;
     }
     socket.write(line);
@@ -146,8 +149,8 @@ bool SingleInstance::send(const QString& request) {
     }
     const bool written = socket.bytesToWrite() == 0;
     if (!written)
-        VLOG("instance") << "the running instance did not take the request: "
-                         << socket.errorString();
+        qCWarning(lcInstance).noquote().nospace()
+            << "the running instance did not take the request: " << socket.errorString();
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(int(kPeerTimeout.count()));
@@ -158,8 +161,9 @@ void SingleInstance::refuse(const QString& reason) {
     if (m_refused)
         return;
     m_refused = true;
-    VLOG("instance") << "not using " << m_directory << " for the instance socket: " << reason
-                     << "; this instance runs on its own";
+    qCWarning(lcInstance).noquote().nospace()
+        << "not using " << m_directory << " for the instance socket: " << reason
+        << "; this instance runs on its own";
 }
 
 bool SingleInstance::prepareDirectory(bool create) {
@@ -214,15 +218,16 @@ void SingleInstance::clearSocketPath() const {
         removed = QDir(m_socketPath).removeRecursively();
     else
         removed = QFile::remove(m_socketPath);
-    VLOG("instance") << (removed ? "cleared " : "could not clear ")
-                     << "what an earlier instance left at " << m_socketPath;
+    qCDebug(lcInstance).noquote().nospace() << (removed ? "cleared " : "could not clear ")
+                                            << "what an earlier instance left at " << m_socketPath;
 }
 
 bool SingleInstance::shedConnection() {
     if (!m_saidOutOfFiles) {
         m_saidOutOfFiles = true;
-        VLOG("instance") << "out of file descriptors: connections that cannot be served are "
-                            "closed; still listening";
+        qCWarning(lcInstance).noquote().nospace()
+            << "out of file descriptors: connections that cannot be served are "
+               "closed; still listening";
     }
     if (m_spareFd < 0)
         return false;
@@ -270,7 +275,8 @@ void SingleInstance::acceptConnections() {
             if (!m_connections.contains(socket))
                 return;
             if (!m_connections.value(socket).partial.isEmpty())
-                VLOG("instance") << "dropped a request that did not end in time";
+                qCWarning(lcInstance).noquote().nospace()
+                    << "dropped a request that did not end in time";
             drop(socket);
         });
         readFrom(socket);
@@ -286,8 +292,8 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
         Connection& c = it.value();
         while (socket->bytesAvailable() > 0) {
             if (c.received >= kMaxRequestBytes) {
-                VLOG("instance") << "dropped a connection that sent more than " << kMaxRequestBytes
-                                 << " bytes";
+                qCWarning(lcInstance).noquote().nospace()
+                    << "dropped a connection that sent more than " << kMaxRequestBytes << " bytes";
                 drop(socket);
                 return;
             }
@@ -329,7 +335,8 @@ void SingleInstance::handleLine(QByteArray line) {
         line.chop(1);
     const QString request = QString::fromUtf8(line);
     if (!m_requests.contains(request)) {
-        VLOG("instance") << "ignored an unknown request of " << line.size() << " bytes";
+        qCWarning(lcInstance).noquote().nospace()
+            << "ignored an unknown request of " << line.size() << " bytes";
         return;
     }
     Q_EMIT messageReceived(request);

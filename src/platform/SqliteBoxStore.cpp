@@ -54,7 +54,8 @@ void makePrivate(const QString& directory, const QString& path) {
     for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         tighten(file, 0600);
     if (!tightened.isEmpty())
-        VLOG("boxes") << "made private to this user: " << tightened.join(QStringLiteral(", "));
+        qCDebug(lcBoxes).noquote().nospace()
+            << "made private to this user: " << tightened.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -174,7 +175,8 @@ SqliteBoxStore::~SqliteBoxStore() {
 
 void SqliteBoxStore::fail(const char* what) {
     const QString cause = sqliteMessage(m_db);
-    VLOG("boxes") << "box store " << what << " failed on " << m_path << ": " << cause;
+    qCWarning(lcBoxes).noquote().nospace()
+        << "box store " << what << " failed on " << m_path << ": " << cause;
     throw BoxStoreError(QDir::toNativeSeparators(m_path), cause);
 }
 
@@ -200,8 +202,8 @@ std::optional<Json> SqliteBoxStore::decode(const QString& box, const BoxKey& key
     std::optional<Json> value =
         json::parse(std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, column))));
     if (!value)
-        VLOG("boxes") << "skipped an entry that cannot be decoded: " << box << "["
-                      << boxKeyText(key) << "]";
+        qCWarning(lcBoxes).noquote().nospace()
+            << "skipped an entry that cannot be decoded: " << box << "[" << boxKeyText(key) << "]";
     return value;
 }
 

@@ -51,8 +51,9 @@ xcb_keysym_t keysymOf(QChar key) {
 XcbGlobalHotkeys::XcbGlobalHotkeys() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) {
-        VLOG("hotkey") << "global hotkeys are not available on this desktop (no X11 connection); "
-                          "bind a desktop shortcut to \"Vellaro --toggle\" instead";
+        qCWarning(lcHotkey).noquote().nospace()
+            << "global hotkeys are not available on this desktop (no X11 connection); "
+               "bind a desktop shortcut to \"Vellaro --toggle\" instead";
         return;
     }
     m_connection = x11->connection();

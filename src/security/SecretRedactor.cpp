@@ -73,7 +73,8 @@ Redaction SecretRedactor::applyPattern(const QRegularExpression& pattern, Redact
     if (input.failed)
         return input;
     if (!pattern.isValid()) {
-        VLOG("redactor") << "pattern does not compile: " << pattern.errorString();
+        qCWarning(lcRedactor).noquote().nospace()
+            << "pattern does not compile: " << pattern.errorString();
         return {{}, input.count, true};
     }
     const QString& text = input.text;
@@ -83,7 +84,8 @@ Redaction SecretRedactor::applyPattern(const QRegularExpression& pattern, Redact
                                          QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!match.isValid()) {
             // The engine gave up (match or JIT stack limit): no way to know what it missed.
-            VLOG("redactor") << "pattern failed while matching; text withheld";
+            qCWarning(lcRedactor).noquote().nospace()
+                << "pattern failed while matching; text withheld";
             return {{}, input.count, true};
         }
         if (!match.hasMatch())

@@ -25,6 +25,7 @@
 #include "services/stores/AuthService.h"
 #include "services/stores/HiveAccountStore.h"
 #include "services/stores/SettingsService.h"
+#include "theme/AppTheme.h"
 
 #include <QPointer>
 
@@ -63,7 +64,7 @@ std::optional<QImage> grabForOverlay(const AppState& state, ScreenCapture* captu
         return std::nullopt;
     Result<QImage> grab = capture->grabScreenUnderPointer();
     if (!grab) {
-        VLOG("overlay-manager") << "no screen picture: " << grab.error();
+        qCWarning(lcOverlayManager).noquote().nospace() << "no screen picture: " << grab.error();
         return std::nullopt;
     }
     return std::move(*grab);
@@ -182,7 +183,7 @@ QCoro::Task<> openSignedInAccount(Engine* engine, MainSession* session,
     const QString userId = session->auth.account() ? session->auth.account()->id() : QString();
     if (!overlay || engine->services()->userId() == userId)
         co_return;
-    VLOG("accounts") << "opening the signed-in account's boxes";
+    qCDebug(lcAccounts).noquote().nospace() << "opening the signed-in account's boxes";
     std::unique_ptr<AppServices> services =
         co_await AppServices::create(engine->platform(), userId, {}, AppServices::Knowledge::later);
     AppServices& opened = *services;
@@ -250,7 +251,7 @@ WindowOptions mainWindowOptions() {
     o.centred = true;
     o.minimumSize = QSize(900, 600);
     o.alwaysOnTop = false;
-    o.background = QColor::fromRgba(0xFF221327);
+    o.background = AppTheme::dark().palette.background;
     o.skipTaskbar = false;
     o.title = QStringLiteral("Vellaro");
     o.titleBarHidden = false;
@@ -331,7 +332,7 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
     std::unique_ptr<AppServices> services = co_await AppServices::create(engine.platform(), userId);
     AppState& state = services->state();
     engine.setServices(std::move(services));
-    VLOG("overlay") << "engine started (Window 2)";
+    qCDebug(lcOverlay).noquote().nospace() << "engine started (Window 2)";
 
     // Connected first: a selection made from here on is reported to the main window.
     connectOverlayToMain(engine, state);
@@ -339,7 +340,8 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
     const std::optional<windowIpc::SharedState> shared =
         co_await windowIpc::fetchStateFromMain(engine.platform().multiWindow->channels());
     if (shared) {
-        VLOG("overlay") << "initial state pulled (" << shared->projects.size() << " projects)";
+        qCDebug(lcOverlay).noquote().nospace()
+            << "initial state pulled (" << shared->projects.size() << " projects)";
         state.applyProjectsSnapshot(shared->projects, shared->selectedHash);
         co_await state.normalizeSelectedProject();
         co_await state.selectFirstProjectWhenNoneSelected();

@@ -56,7 +56,7 @@ bool AppTheme::loadFonts() {
         for (const char* file : kFontFiles) {
             const QString path = QStringLiteral(":/vellaro/fonts/") + QLatin1String(file);
             if (QFontDatabase::addApplicationFont(path) < 0) {
-                VLOG("theme") << "font not available: " << file;
+                qCWarning(lcTheme).noquote().nospace() << "font not available: " << file;
                 all = false;
             }
         }

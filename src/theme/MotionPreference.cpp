@@ -1,33 +1,58 @@
 #include "theme/MotionPreference.h"
 
+#include "core/Async.h"
 #include "core/Log.h"
-
-#include <QProcess>
-#include <QStandardPaths>
+#include "platform/DesktopMotionSetting.h"
 
 namespace {
-std::optional<bool>& forced() {
-    static std::optional<bool> value;
+
+struct State {
+    std::optional<bool> forced;
+    std::optional<QString> desktop;
+    // Bumped by every followDesktop, so that an answer to an earlier one is dropped.
+    int reading = 0;
+    bool told = false;
+};
+
+State& state() {
+    static State value;
     return value;
 }
+
+QString environment() {
+    return qEnvironmentVariable("VELLARO_REDUCED_MOTION");
+}
+
+QCoro::Task<> readDesktop(std::shared_ptr<DesktopMotionSetting> setting, int reading) {
+    std::optional<QString> answer = co_await setting->read();
+    if (reading != state().reading)
+        co_return;
+    state().desktop = std::move(answer);
+}
+
 } // namespace
 
 bool MotionPreference::reducedMotion() {
-    if (forced())
-        return *forced();
-    static const bool desktop = [] {
-        const QString env = qEnvironmentVariable("VELLARO_REDUCED_MOTION");
-        const bool reduced =
-            decide(env, env.trimmed().isEmpty() ? readGnomeSetting() : std::nullopt);
-        if (reduced)
-            VLOG("theme") << "reduced motion";
-        return reduced;
-    }();
-    return desktop;
+    if (state().forced)
+        return *state().forced;
+    const bool reduced = decide(environment(), state().desktop);
+    if (reduced && !state().told) {
+        state().told = true;
+        qCDebug(lcTheme).noquote().nospace() << "reduced motion";
+    }
+    return reduced;
 }
 
 void MotionPreference::force(std::optional<bool> reduced) {
-    forced() = reduced;
+    state().forced = reduced;
+}
+
+void MotionPreference::followDesktop(std::shared_ptr<DesktopMotionSetting> setting) {
+    const int reading = ++state().reading;
+    state().desktop.reset();
+    if (!setting || !environment().trimmed().isEmpty())
+        return;
+    async::startDetached(readDesktop(std::move(setting), reading), "reading the motion setting");
 }
 
 bool MotionPreference::decide(const QString& environment,
@@ -40,21 +65,4 @@ bool MotionPreference::decide(const QString& environment,
     if (enableAnimations)
         return enableAnimations->trimmed().toLower() == QLatin1String("false");
     return false;
-}
-
-std::optional<QString> MotionPreference::readGnomeSetting() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (program.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(program, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                            QStringLiteral("enable-animations")});
-    // A missing schema or a hung D-Bus must not hold up start-up.
-    if (!process.waitForFinished(1000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(100);
-        return std::nullopt;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
 }

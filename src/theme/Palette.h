@@ -21,6 +21,16 @@ struct Palette {
     QColor danger{QColor::fromRgba(0xFFE05B45)};
     QColor success{QColor::fromRgba(0xFF57A863)};
     QColor violet{QColor::fromRgba(0xFFA855F7)};
+    // The curves of the welcome panel, and the dark its backdrop falls to.
+    QColor sand{QColor::fromRgba(0xFFE8C9A0)};
+    QColor nightfall{QColor::fromRgba(0xFF130A16)};
+    // The three buttons of a window drawn in a preview: close, minimise, zoom.
+    QColor windowClose{QColor::fromRgba(0xFFFF5F57)};
+    QColor windowMinimise{QColor::fromRgba(0xFFFEBC2E)};
+    QColor windowZoom{QColor::fromRgba(0xFF28C840)};
+    // Black under shadows and scrims; white for sheens, knobs and marks laid over colour.
+    QColor shadow{QColor::fromRgba(0xFF000000)};
+    QColor light{QColor::fromRgba(0xFFFFFFFF)};
 
     // The colour at the given opacity (0..1), replacing its own.
     static QColor withOpacity(QColor color, qreal opacity) {

@@ -1,3 +1,4 @@
+#include "controls/AnimatedValue.h"
 #include "controls/CrossFade.h"
 #include "controls/EmberToggle.h"
 #include "controls/IridescentText.h"
@@ -112,6 +113,59 @@ TEST_F(Motion, CrossFadeEasesTheIncomingScreenInAndGoesAwayAtTheEnd) {
                                       [&](qreal in) { steps << in; }));
         EXPECT_EQ(steps, QList<qreal>{1});
     }
+}
+
+TEST_F(Motion, AOneOffRunStepsToItsEndAndGoesAway) {
+    MotionPreference::force(false);
+    QObject owner;
+    QList<qreal> steps;
+    int done = 0;
+    QPointer<AnimatedValue> run = AnimatedValue::once(
+        &owner, {120, QEasingCurve::OutCubic}, 0, 1, [&](qreal t) { steps << t; }, [&] { ++done; });
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->isRunning());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return run.isNull(); }));
+    EXPECT_EQ(done, 1);
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_EQ(steps.last(), 1);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+
+    // Stopped on the way: no end is heard, and it goes all the same.
+    run = AnimatedValue::once(
+        &owner, {5000}, 0, 1, [](qreal) {}, [&] { ++done; });
+    ASSERT_TRUE(run);
+    run->stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(run.isNull());
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(Motion, UnderReducedMotionEveryRunEndsAtOnceAndLoopsStandStill) {
+    MotionPreference::force(true);
+    QObject owner;
+    QList<qreal> steps;
+    int done = 0;
+    EXPECT_EQ(AnimatedValue::once(
+                  &owner, {300}, 0, 1, [&](qreal t) { steps << t; }, [&] { ++done; }),
+              nullptr);
+    EXPECT_EQ(steps, QList<qreal>{1});
+    EXPECT_EQ(done, 1);
+
+    AnimatedValue value(&owner, AnimatedValue::Motion{300}, 0);
+    int finished = 0;
+    QObject::connect(&value, &AnimatedValue::finished, [&] { ++finished; });
+    value.run(0, 0.6);
+    EXPECT_FALSE(value.isRunning());
+    EXPECT_EQ(value.value(), 0.6);
+    value.animateTo(0.2);
+    EXPECT_EQ(value.value(), 0.2);
+    EXPECT_EQ(finished, 2);
+
+    AnimatedValue loop(&owner, AnimatedValue::Motion{300, QEasingCurve::Linear, -1}, 0.25);
+    loop.run(0, 1);
+    EXPECT_FALSE(loop.isRunning());
+    EXPECT_EQ(loop.value(), 0.25);
+    EXPECT_FALSE(AnimatedValue::moves());
 }
 
 } // namespace

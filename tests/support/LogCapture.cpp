@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 
+#include "core/Log.h"
+
 namespace {
 
 QStringList& captured() {
@@ -13,7 +15,7 @@ QtMessageHandler& previousHandler() {
 }
 
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    captured() << message;
+    captured() << logging::formatLine(context, message);
     if (QtMessageHandler previous = previousHandler())
         previous(type, context, message);
 }

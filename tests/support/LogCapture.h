@@ -3,7 +3,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the diagnostic lines written while it exists (and still prints them).
+// Collects the diagnostic lines written while it exists, as they print ("[area] text"), and
+// still prints them.
 class LogCapture {
 public:
     LogCapture();

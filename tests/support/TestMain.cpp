@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/Log.h"
 
 #include <QApplication>
 #include <QString>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         if (eq > 0 && qEnvironmentVariableIsEmpty(name.constData()))
             qputenv(name.constData(), line.mid(eq + 1).toLocal8Bit());
     }
+    logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     testing::InitGoogleMock(&argc, argv);

@@ -1,6 +1,7 @@
 #include "features/main/AppShell.h"
 
 #include "app/AppState.h"
+#include "controls/AnimatedValue.h"
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
 #include "core/Log.h"
@@ -19,12 +20,10 @@
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 #include "theme/BoxShadow.h"
-#include "theme/MotionPreference.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -49,7 +48,8 @@ protected:
         QPainter p(this);
         const QRectF box =
             QRectF(panel->geometry()).adjusted(0, NotificationsPanel::kPointerHeight, 0, 0);
-        BoxShadow{QColor::fromRgbF(0, 0, 0, 0.45f), {0, 14}, 36, -4}.paint(p, box, 14);
+        BoxShadow{Palette::withOpacity(AppTheme::dark().palette.shadow, 0.45), {0, 14}, 36, -4}
+            .paint(p, box, 14);
     }
 
 private:
@@ -149,7 +149,7 @@ void AppShell::showSection(ShellSection section, int direction) {
     m_body->show();
     if (!previous)
         return;
-    if (MotionPreference::reducedMotion() || !isVisible()) {
+    if (!AnimatedValue::moves() || !isVisible()) {
         dropLayer(previous);
         return;
     }
@@ -167,31 +167,26 @@ void AppShell::showSection(ShellSection section, int direction) {
         m_body->setGraphicsEffect(inEffect);
     }
     QWidget* body = m_body;
-    auto* animation = new QVariantAnimation(body);
-    m_sectionAnimation = animation;
-    animation->setDuration(kSectionFadeMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, body, [=](const QVariant& v) {
-        const qreal t = v.toReal();
-        if (inEffect) {
-            inEffect->setOpacity(t);
-            inEffect->setOffset({direction * kSectionSlide * body->width() * (1 - t), 0});
-        }
-        if (outEffect)
-            outEffect->setOpacity(1 - t);
-    });
-    connect(animation, &QVariantAnimation::finished, body, [this, body] {
-        body->setGraphicsEffect(nullptr);
-        delete m_leavingBody;
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_sectionAnimation = AnimatedValue::once(
+        body, {kSectionFadeMs, QEasingCurve::OutCubic}, 0, 1,
+        [=](qreal t) {
+            if (inEffect) {
+                inEffect->setOpacity(t);
+                inEffect->setOffset({direction * kSectionSlide * body->width() * (1 - t), 0});
+            }
+            if (outEffect)
+                outEffect->setOpacity(1 - t);
+        },
+        [this, body] {
+            body->setGraphicsEffect(nullptr);
+            delete m_leavingBody;
+        });
 }
 
 void AppShell::toggleNotifications() {
     m_notificationsOpen = !m_notificationsOpen;
-    VLOG("shell") << "notifications " << (m_notificationsOpen ? "open" : "closed");
+    qCDebug(lcShell).noquote().nospace()
+        << "notifications " << (m_notificationsOpen ? "open" : "closed");
     rebuild();
 }
 
@@ -199,7 +194,8 @@ void AppShell::openEntry(const PromptHistoryEntry& entry) {
     dropLayer(m_entryLayer);
     m_entryLayer = nullptr;
     m_openedEntry = entry;
-    VLOG("shell") << "opened the analysis saved at " << entry.timestamp.toIsoString();
+    qCDebug(lcShell).noquote().nospace()
+        << "opened the analysis saved at " << entry.timestamp.toIsoString();
     rebuild();
 }
 
@@ -288,7 +284,7 @@ void AppShell::refreshNotifications() {
     const QList<AppNotification> all =
         m_notifications ? m_notifications->all() : QList<AppNotification>();
     if (m_topBar->bell()->count() != all.size())
-        VLOG("shell") << "notifications: " << all.size();
+        qCDebug(lcShell).noquote().nospace() << "notifications: " << all.size();
     m_topBar->bell()->setCount(int(all.size()));
     if (m_panel) {
         m_panel->setNotifications(all);

@@ -1,12 +1,11 @@
 #include "features/main/FlowingPathsPanel.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/LogoMark.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 const QString FlowingPathsPanel::kTagline =
     QStringLiteral("Point at what's wrong.\nGet the exact prompt to fix it.");
@@ -14,34 +13,29 @@ const QString FlowingPathsPanel::kTagline =
 namespace {
 
 constexpr int kMargin = 40;
-const QColor kSand = QColor::fromRgba(0xFFE8C9A0);
 
 } // namespace
 
 FlowingPathsPanel::FlowingPathsPanel(QWidget* parent)
     : QWidget(parent)
-    , m_cycle(new QVariantAnimation(this)) {
+    , m_cycle(new AnimatedValue(this, AnimatedValue::Motion{kCycleMs, QEasingCurve::Linear, -1})) {
     setObjectName(QStringLiteral("FlowingPathsPanel"));
-    m_cycle->setStartValue(0.0);
-    m_cycle->setEndValue(1.0);
-    m_cycle->setDuration(kCycleMs);
-    m_cycle->setLoopCount(-1);
-    connect(m_cycle, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_cycle, &AnimatedValue::changed, this, [this] { update(); });
 }
 
 qreal FlowingPathsPanel::phase() const {
-    if (MotionPreference::reducedMotion())
+    if (!AnimatedValue::moves())
         return kStillPhase;
-    return m_cycle->state() == QAbstractAnimation::Running ? m_cycle->currentValue().toReal() : 0.0;
+    return m_cycle->isRunning() ? m_cycle->value() : 0.0;
 }
 
 bool FlowingPathsPanel::isAnimating() const {
-    return m_cycle->state() == QAbstractAnimation::Running;
+    return m_cycle->isRunning();
 }
 
 void FlowingPathsPanel::showEvent(QShowEvent*) {
-    if (!MotionPreference::reducedMotion() && !isAnimating())
-        m_cycle->start();
+    if (!isAnimating())
+        m_cycle->run(0, 1);
 }
 
 void FlowingPathsPanel::hideEvent(QHideEvent*) {
@@ -49,6 +43,7 @@ void FlowingPathsPanel::hideEvent(QHideEvent*) {
 }
 
 void FlowingPathsPanel::paintCurves(QPainter& p, qreal phase) const {
+    const Palette& pal = AppTheme::dark().palette;
     const qreal w = width();
     const qreal h = height();
     for (int i = 0; i < kCurves; ++i) {
@@ -61,7 +56,7 @@ void FlowingPathsPanel::paintCurves(QPainter& p, qreal phase) const {
                      h * (0.65 + 0.2 * t), w * (1.1), h * (0.55 + 0.55 * t));
         const qreal length = path.length();
         const qreal width = 0.5 + 0.05 * i;
-        QColor colour = Palette::mix(kSand, AppTheme::dark().palette.accent, t);
+        QColor colour = Palette::mix(pal.sand, pal.accent, t);
         colour.setAlphaF(float(0.08 + 0.4 * t));
         QPen pen(colour, width);
         pen.setCapStyle(Qt::FlatCap);
@@ -83,7 +78,7 @@ void FlowingPathsPanel::paintEvent(QPaintEvent*) {
     // From the window's own background at the top left, darkening under the curves.
     QLinearGradient backdrop(0, 0, width(), height());
     backdrop.setColorAt(0, pal.background);
-    backdrop.setColorAt(1, QColor::fromRgba(0xFF130A16));
+    backdrop.setColorAt(1, pal.nightfall);
     p.fillRect(rect(), backdrop);
     paintCurves(p, phase());
 

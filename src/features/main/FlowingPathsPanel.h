@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+class AnimatedValue;
 
 // The decorative half of the sign-in screen: the mark and the name, the tagline, and behind
 // them thin curves sweeping from the upper left to the lower right, each showing a moving
@@ -30,5 +30,5 @@ protected:
 private:
     void paintCurves(QPainter& p, qreal phase) const;
 
-    QVariantAnimation* m_cycle;
+    AnimatedValue* m_cycle;
 };

@@ -48,8 +48,7 @@ void FramedPreview::paintEvent(QPaintEvent*) {
     const qreal left = frame.left() + 20;
     const qreal inner = frame.width() - 40;
     qreal y = frame.top() + 18;
-    const QColor dots[] = {QColor::fromRgba(0xFFFF5F57), QColor::fromRgba(0xFFFEBC2E),
-                           QColor::fromRgba(0xFF28C840)};
+    const QColor dots[] = {pal.windowClose, pal.windowMinimise, pal.windowZoom};
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 3; ++i) {
         p.setBrush(dots[i]);
@@ -83,6 +82,6 @@ void FramedPreview::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(pal.success);
         p.drawEllipse(badge);
-        overlayIcon::paint(p, badge.adjusted(5, 5, -5, -5), OverlayIcon::check, Qt::white);
+        overlayIcon::paint(p, badge.adjusted(5, 5, -5, -5), OverlayIcon::check, pal.light);
     }
 }

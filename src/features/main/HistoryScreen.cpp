@@ -1,5 +1,6 @@
 #include "features/main/HistoryScreen.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/ChipFlow.h"
 #include "controls/FadingPicture.h"
 #include "controls/LazyRowList.h"
@@ -11,7 +12,6 @@
 #include "models/RelativeTime.h"
 #include "services/stores/FavoritesService.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -159,7 +158,7 @@ QList<HistoryCard*> HistoryScreen::visibleCards() const {
 }
 
 bool HistoryScreen::isCrossFading() const {
-    return m_fade && m_fade->state() == QAbstractAnimation::Running;
+    return m_fade && m_fade->isRunning();
 }
 
 bool HistoryScreen::isFavorite(const PromptHistoryEntry& entry) const {
@@ -222,7 +221,7 @@ void HistoryScreen::rebuildList(bool newList) {
 
     if (newList) {
         QPixmap outgoing;
-        if (m_list && isVisible() && !MotionPreference::reducedMotion())
+        if (m_list && isVisible() && AnimatedValue::moves())
             outgoing = m_listArea->grab();
         delete m_list;
         m_list = new LazyRowList(
@@ -266,27 +265,22 @@ void HistoryScreen::crossFade(QPixmap outgoing) {
     picture->show();
     picture->lower(); // the new content lies on top
     m_fadingPicture = picture;
-    auto* fade = new QVariantAnimation(this);
-    m_fade = fade;
-    fade->setDuration(kFilterFadeMs);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, picture, [this, picture](const QVariant& v) {
-        const qreal t = v.toReal();
-        picture->setOpacity(1 - t);
-        for (PaintedText* text : m_emptyTexts)
-            text->setOpacity(t);
-    });
-    connect(fade, &QVariantAnimation::finished, this, [this] {
-        for (PaintedText* text : m_emptyTexts)
-            text->setOpacity(1);
-        delete m_fadingPicture;
-        m_fadingPicture = nullptr;
-    });
     for (PaintedText* text : m_emptyTexts)
         text->setOpacity(0);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_fade = AnimatedValue::once(
+        this, {kFilterFadeMs, QEasingCurve::OutCubic}, 0, 1,
+        [this, picture = QPointer<FadingPicture>(picture)](qreal t) {
+            if (picture)
+                picture->setOpacity(1 - t);
+            for (PaintedText* text : m_emptyTexts)
+                text->setOpacity(t);
+        },
+        [this] {
+            for (PaintedText* text : m_emptyTexts)
+                text->setOpacity(1);
+            delete m_fadingPicture;
+            m_fadingPicture = nullptr;
+        });
 }
 
 void HistoryScreen::placeListArea() {

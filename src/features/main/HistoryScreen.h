@@ -11,13 +11,13 @@
 #include <array>
 #include <functional>
 
+class AnimatedValue;
 class ChipFlow;
 class FavoritesService;
 class HistoryCard;
 class LazyRowList;
 class PaintedText;
 class QLineEdit;
-class QVariantAnimation;
 class SelectChip;
 
 // The history section: the saved analyses with a search field, four filter tabs with their
@@ -87,5 +87,5 @@ private:
     QWidget* m_empty;
     std::array<PaintedText*, 2> m_emptyTexts{};
     QWidget* m_fadingPicture = nullptr;
-    QPointer<QVariantAnimation> m_fade;
+    QPointer<AnimatedValue> m_fade;
 };

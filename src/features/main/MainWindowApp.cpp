@@ -99,7 +99,7 @@ void MainWindowApp::showStage(MainStage stage, bool fade) {
         m_stage->deleteLater();
     }
     m_shownStage = stage;
-    VLOG("main-flow") << "showing " << stageName(stage);
+    qCDebug(lcMainFlow).noquote().nospace() << "showing " << stageName(stage);
     m_stage = buildStage(stage);
     m_stage->setParent(this);
     m_stage->setGeometry(rect());

@@ -1,11 +1,11 @@
 #include "features/main/ModalBarrier.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/TransformEffect.h"
-#include "theme/MotionPreference.h"
+#include "theme/AppTheme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 ModalBarrier::ModalBarrier(QWidget* content, std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent)
@@ -14,11 +14,13 @@ ModalBarrier::ModalBarrier(QWidget* content, std::function<void()> onDismiss, QW
     m_content->setParent(this);
     // Clicks on the panel's own surface must not fall through to the scrim.
     m_content->setAttribute(Qt::WA_NoMousePropagation);
-    if (!MotionPreference::reducedMotion() && !TransformEffect::entersOnItsOwn(m_content)) {
+    // Under reduced motion it stands in place from the start.
+    const bool moves = AnimatedValue::moves();
+    if (moves && !TransformEffect::entersOnItsOwn(m_content)) {
         m_effect = new TransformEffect(m_content);
         m_content->setGraphicsEffect(m_effect);
     }
-    setProgress(MotionPreference::reducedMotion() ? 1 : 0);
+    setProgress(moves ? 0 : 1);
 }
 
 void ModalBarrier::setProgress(qreal t) {
@@ -35,26 +37,16 @@ void ModalBarrier::showEvent(QShowEvent* event) {
     if (m_started)
         return;
     m_started = true;
-    if (MotionPreference::reducedMotion()) {
-        setProgress(1);
-        return;
-    }
-    auto* animation = new QVariantAnimation(this);
-    animation->setDuration(kEntryMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setProgress(v.toReal()); });
-    connect(animation, &QVariantAnimation::finished, this, [this] {
-        // Settled: the panel draws directly again.
-        if (m_effect) {
-            m_content->setGraphicsEffect(nullptr);
-            m_effect = nullptr;
-        }
-        setProgress(1);
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    AnimatedValue::once(
+        this, {kEntryMs, QEasingCurve::OutCubic}, 0, 1, [this](qreal t) { setProgress(t); },
+        [this] {
+            // Settled: the panel draws directly again.
+            if (m_effect) {
+                m_content->setGraphicsEffect(nullptr);
+                m_effect = nullptr;
+            }
+            setProgress(1);
+        });
 }
 
 void ModalBarrier::resizeEvent(QResizeEvent*) {
@@ -71,5 +63,5 @@ void ModalBarrier::mousePressEvent(QMouseEvent* event) {
 
 void ModalBarrier::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(kScrimOpacity * m_t)));
+    p.fillRect(rect(), Palette::withOpacity(AppTheme::dark().palette.shadow, kScrimOpacity * m_t));
 }

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QVariantAnimation;
 class TransformEffect;
 
 // Covers the whole shell with a dark scrim and holds one modal panel at its centre. When first

@@ -1,5 +1,6 @@
 #include "features/main/ProjectCommandCenter.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/IconButton.h"
 #include "controls/OverlayIcon.h"
 #include "controls/PaintedText.h"
@@ -11,13 +12,11 @@
 #include "features/main/SelectedProjectMap.h"
 #include "models/RelativeTime.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 constexpr int kPad = 18;
@@ -173,25 +172,19 @@ void ProjectCommandCenter::setView(const View& view) {
 }
 
 void ProjectCommandCenter::fadeInMap() {
-    if (MotionPreference::reducedMotion() || !m_map)
+    if (!m_map)
         return;
     auto* effect = new TransformEffect(m_map);
     effect->setOpacity(0);
     m_map->setGraphicsEffect(effect);
-    auto* animation = new QVariantAnimation(m_map);
-    animation->setDuration(kMapEntryMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
     SelectedProjectMap* map = m_map;
-    connect(animation, &QVariantAnimation::valueChanged, map, [map, effect](const QVariant& v) {
-        const qreal t = v.toReal();
-        effect->setOpacity(t);
-        effect->setOffset({map->width() * kMapSlide * (1 - t), 0});
-    });
-    connect(animation, &QVariantAnimation::finished, map,
-            [map] { map->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    AnimatedValue::once(
+        map, {kMapEntryMs, QEasingCurve::OutCubic}, 0, 1,
+        [map, effect](qreal t) {
+            effect->setOpacity(t);
+            effect->setOffset({map->width() * kMapSlide * (1 - t), 0});
+        },
+        [map] { map->setGraphicsEffect(nullptr); });
 }
 
 void ProjectCommandCenter::paintEvent(QPaintEvent*) {

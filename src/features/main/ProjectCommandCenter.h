@@ -15,7 +15,6 @@ class BackendSyncChip;
 class ProjectCard;
 class QHBoxLayout;
 class QScrollArea;
-class QVariantAnimation;
 class SelectedProjectMap;
 class TransformEffect;
 

@@ -1,5 +1,6 @@
 #include "features/main/ProjectLinkingScreen.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/ErrorBanner.h"
 #include "controls/GhostButton.h"
 #include "controls/GradientButton.h"
@@ -13,7 +14,6 @@
 #include "services/projects/ProjectContextService.h"
 #include "services/projects/StackDetector.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,7 +21,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -115,13 +114,9 @@ ProjectLinkingScreen::ProjectLinkingScreen(Inputs inputs, QWidget* parent)
         new PaintedText(kScanning, theme.ui(14, {.color = pal.secondaryText}), 1, m_scanningRow),
         1);
     layout->addWidget(m_scanningRow);
-    m_spin = new QVariantAnimation(this);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(1.0);
-    m_spin->setDuration(1100);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, m_spinner,
-            [this](const QVariant& v) { m_spinner->setProgress(v.toReal()); });
+    m_spin = new AnimatedValue(this, AnimatedValue::Motion{1100, QEasingCurve::Linear, -1});
+    connect(m_spin, &AnimatedValue::changed, m_spinner,
+            [this] { m_spinner->setProgress(m_spin->value()); });
 
     m_emptyCard = buildEmptyCard();
     layout->addWidget(m_emptyCard);
@@ -351,11 +346,12 @@ void ProjectLinkingScreen::refresh() {
     m_toggle->setEnabled(!m_saving);
 
     m_scanningRow->setVisible(m_scanning);
-    if (m_scanning && isVisible() && !MotionPreference::reducedMotion())
-        m_spin->start();
-    else
+    if (!m_scanning || !isVisible())
         m_spin->stop();
-    if (!m_scanning || MotionPreference::reducedMotion())
+    else if (!m_spin->isRunning())
+        m_spin->run(0, 1);
+    // Still, the ring rests as a short arc.
+    if (!m_scanning || !AnimatedValue::moves())
         m_spinner->setProgress(0.15);
 
     m_emptyCard->setVisible(!m_scanning && empty);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AnimatedValue;
 class FilePicker;
 class GhostButton;
 class GradientButton;
@@ -22,7 +23,6 @@ class ProjectContextService;
 class ProjectLinkRow;
 class QScrollArea;
 class QVBoxLayout;
-class QVariantAnimation;
 class RingMark;
 class TextLinkButton;
 class ErrorBanner;
@@ -108,7 +108,7 @@ private:
     TextLinkButton* m_toggle;
     QWidget* m_scanningRow;
     RingMark* m_spinner;
-    QVariantAnimation* m_spin;
+    AnimatedValue* m_spin;
     QWidget* m_emptyCard;
     PaintedText* m_emptyMessage;
     QScrollArea* m_list;

@@ -108,7 +108,7 @@ QuickTemplatesScreen::QuickTemplatesScreen(TemplateBindingsService& bindings,
     column->addStretch(1);
 
     rebuild();
-    VLOG("templates") << "shown with " << m_rows.size() << " bindings";
+    qCDebug(lcTemplates).noquote().nospace() << "shown with " << m_rows.size() << " bindings";
 }
 
 void QuickTemplatesScreen::setInactiveBindings(QMap<QString, QString> reasons) {
@@ -127,7 +127,8 @@ void QuickTemplatesScreen::startBinding(const QuickTemplate& quickTemplate) {
         return;
     m_binding = quickTemplate;
     rebuild();
-    VLOG("templates") << "waiting for a combination for " << quickTemplate.id;
+    qCDebug(lcTemplates).noquote().nospace()
+        << "waiting for a combination for " << quickTemplate.id;
 }
 
 QCoro::Task<> QuickTemplatesScreen::bindCaptured(QString combo) {
@@ -136,7 +137,7 @@ QCoro::Task<> QuickTemplatesScreen::bindCaptured(QString combo) {
     QPointer<QuickTemplatesScreen> self(this);
     const QString id = m_binding->id;
     co_await m_bindings.bind(id, combo);
-    VLOG("templates") << id << " bound to " << combo;
+    qCDebug(lcTemplates).noquote().nospace() << id << " bound to " << combo;
     if (!self)
         co_return;
     m_binding.reset();

@@ -1,12 +1,11 @@
 #include "features/main/WeekCard.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/ControlPaint.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -44,23 +43,17 @@ void WeekCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_risen || m_rise)
         return;
-    if (MotionPreference::reducedMotion()) {
-        m_risen = true;
-        return;
-    }
-    m_rise = new QVariantAnimation(this);
-    m_rise->setDuration(kBaseRiseMs + kRiseStepMs * 6);
-    m_rise->setStartValue(0.0);
-    m_rise->setEndValue(qreal(m_rise->duration()));
-    connect(m_rise, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_elapsedMs = v.toReal();
-        update();
-    });
-    connect(m_rise, &QVariantAnimation::finished, this, [this] {
-        m_risen = true;
-        update();
-    });
-    m_rise->start(QAbstractAnimation::DeleteWhenStopped);
+    constexpr int kRiseMs = kBaseRiseMs + kRiseStepMs * 6;
+    m_rise = AnimatedValue::once(
+        this, {kRiseMs}, 0, kRiseMs,
+        [this](qreal elapsedMs) {
+            m_elapsedMs = elapsedMs;
+            update();
+        },
+        [this] {
+            m_risen = true;
+            update();
+        });
 }
 
 void WeekCard::paintEvent(QPaintEvent*) {

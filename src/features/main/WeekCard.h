@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-class QVariantAnimation;
+class AnimatedValue;
 
 // "Analyses this week": one bar per day, oldest first, today last. The bars rise from nothing
 // when the card is first shown, left to right.
@@ -31,7 +32,7 @@ protected:
 private:
     QList<int> m_counts;
     QStringList m_labels;
-    QVariantAnimation* m_rise = nullptr;
+    QPointer<AnimatedValue> m_rise;
     qreal m_elapsedMs = 0;
     bool m_risen = false;
 };

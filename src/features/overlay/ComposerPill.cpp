@@ -39,7 +39,7 @@ void ComposerPill::setHighlighted(bool on) {
 }
 
 QSize ComposerPill::sizeHint() const {
-    const qreal text = controlPaint::textWidth(labelStyle(Qt::white), m_label);
+    const qreal text = controlPaint::textWidth(labelStyle(AppTheme::dark().palette.light), m_label);
     return QSize(qCeil(2 * kPadX + kIcon + kGap + text + (m_chevron ? kGap + 10 : 0)), kHeight);
 }
 

@@ -6,11 +6,9 @@
 #include "controls/PaintedText.h"
 #include "controls/RingMark.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -53,7 +51,7 @@ protected:
             overlayIcon::paint(p, mark, OverlayIcon::checkCircle, c.accent);
         } else if (m_state == 0) {
             // The dot breathes with the ring; under reduced motion it is a plain dot.
-            const bool still = MotionPreference::reducedMotion();
+            const bool still = !AnimatedValue::moves();
             const qreal wave = still ? 1.0 : 0.5 + 0.5 * std::sin(m_phase * 2 * M_PI);
             const qreal r = 3.5 + 1.5 * wave;
             p.setPen(Qt::NoPen);
@@ -94,7 +92,7 @@ private:
 LoadingView::LoadingView(Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , m_inputs(std::move(inputs))
-    , m_cycle(new QVariantAnimation(this)) {
+    , m_cycle(new AnimatedValue(this, AnimatedValue::Motion{kCycleMs, QEasingCurve::Linear, -1})) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(40, 18, 40, 14);
@@ -117,12 +115,8 @@ LoadingView::LoadingView(Inputs inputs, QWidget* parent)
     column->addStretch();
     column->addSpacing(kBarHeight + 8);
 
-    m_cycle->setStartValue(0.0);
-    m_cycle->setEndValue(1.0);
-    m_cycle->setDuration(kCycleMs);
-    m_cycle->setLoopCount(-1);
-    connect(m_cycle, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_phase = v.toReal();
+    connect(m_cycle, &AnimatedValue::changed, this, [this] {
+        m_phase = m_cycle->value();
         m_ring->setProgress(m_phase);
         m_stepper->update();
         update();
@@ -159,12 +153,12 @@ void LoadingView::rebuildSteps() {
 }
 
 bool LoadingView::isAnimating() const {
-    return m_cycle->state() == QAbstractAnimation::Running;
+    return m_cycle->isRunning();
 }
 
 void LoadingView::showEvent(QShowEvent*) {
-    if (!MotionPreference::reducedMotion())
-        m_cycle->start();
+    if (!m_cycle->isRunning())
+        m_cycle->run(0, 1);
 }
 
 void LoadingView::hideEvent(QHideEvent*) {
@@ -180,7 +174,7 @@ void LoadingView::paintEvent(QPaintEvent*) {
     p.setBrush(Palette::withOpacity(c.primaryText, 0.07));
     p.drawRoundedRect(track, 1.5, 1.5);
     // A third of the track sweeps across; under reduced motion it rests as a static bar.
-    const bool still = MotionPreference::reducedMotion();
+    const bool still = !AnimatedValue::moves();
     const qreal w = track.width() * (still ? 1.0 : 0.32);
     const qreal x = still ? track.left() : track.left() - w + (track.width() + w) * m_phase;
     const QRectF bar = QRectF(x, track.top(), w, kBarHeight).intersected(track);

@@ -6,7 +6,7 @@
 #include <optional>
 
 class PaintedText;
-class QVariantAnimation;
+class AnimatedValue;
 class RingMark;
 
 // What an analysis is doing right now: a turning ring, the title, the detail line, the
@@ -47,6 +47,6 @@ private:
     PaintedText* m_title;
     PaintedText* m_detail;
     QWidget* m_stepper;
-    QVariantAnimation* m_cycle;
+    AnimatedValue* m_cycle;
     qreal m_phase = 0;
 };

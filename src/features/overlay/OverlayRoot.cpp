@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ScreenPictureEncoding.h"
+#include "controls/AnimatedValue.h"
 #include "controls/ErrorBanner.h"
 #include "controls/FadingPicture.h"
 #include "controls/TransformEffect.h"
@@ -20,7 +21,6 @@
 #include "platform/FilePicker.h"
 #include "platform/ScreenCapture.h"
 #include "platform/WindowManager.h"
-#include "theme/MotionPreference.h"
 
 #include <QCoroFuture>
 #include <QEasingCurve>
@@ -28,7 +28,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -82,7 +81,7 @@ ProjectScopeButton* OverlayRoot::scopeButton() const {
 }
 
 bool OverlayRoot::isCrossFading() const {
-    return m_fade && m_fade->state() == QAbstractAnimation::Running;
+    return m_fade && m_fade->isRunning();
 }
 
 void OverlayRoot::rebuild() {
@@ -267,7 +266,7 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         delete m_leaving;
     if (m_fade)
         m_fade->stop();
-    if (MotionPreference::reducedMotion() || !isVisible()) {
+    if (!AnimatedValue::moves() || !isVisible()) {
         delete from;
         return;
     }
@@ -285,31 +284,24 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         in->setScale(0.98);
         to->setGraphicsEffect(in);
     }
-    m_fade = new QVariantAnimation(this);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
-    m_fade->setDuration(kCrossFadeMs);
-    m_fade->setEasingCurve(QEasingCurve::OutCubic);
     QPointer<QWidget> incoming(to);
     QPointer<FadingPicture> out(leaving);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [out, in = QPointer<TransformEffect>(in), incoming](const QVariant& v) {
-                const qreal t = v.toReal();
-                if (out)
-                    out->setOpacity(1 - t);
-                if (incoming && in) {
-                    in->setOpacity(t);
-                    in->setScale(0.98 + 0.02 * t);
-                }
-            });
-    connect(m_fade, &QVariantAnimation::finished, this,
-            [this, in = QPointer<TransformEffect>(in), incoming] {
-                if (m_leaving)
-                    m_leaving->deleteLater();
-                if (incoming && in)
-                    incoming->setGraphicsEffect(nullptr);
-            });
-    m_fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_fade = AnimatedValue::once(
+        this, {kCrossFadeMs, QEasingCurve::OutCubic}, 0, 1,
+        [out, in = QPointer<TransformEffect>(in), incoming](qreal t) {
+            if (out)
+                out->setOpacity(1 - t);
+            if (incoming && in) {
+                in->setOpacity(t);
+                in->setScale(0.98 + 0.02 * t);
+            }
+        },
+        [this, in = QPointer<TransformEffect>(in), incoming] {
+            if (m_leaving)
+                m_leaving->deleteLater();
+            if (incoming && in)
+                incoming->setGraphicsEffect(nullptr);
+        });
 }
 
 QCoro::Task<> OverlayRoot::allowScreenPictures() {
@@ -325,7 +317,7 @@ QCoro::Task<> OverlayRoot::allowScreenPictures() {
     windows->show();
     windows->focus();
     if (!grab) {
-        VLOG("overlay") << "no screen picture: " << grab.error();
+        qCWarning(lcOverlay).noquote().nospace() << "no screen picture: " << grab.error();
         co_return;
     }
     // Named first: this compiler mishandles a temporary in a co_await.
@@ -334,11 +326,11 @@ QCoro::Task<> OverlayRoot::allowScreenPictures() {
     if (!self)
         co_return;
     if (!picture) {
-        VLOG("overlay") << "no screen picture: " << picture.error();
+        qCWarning(lcOverlay).noquote().nospace() << "no screen picture: " << picture.error();
         co_return;
     }
-    VLOG("overlay") << "screen picture taken (" << picture->size.width() << "x"
-                    << picture->size.height() << ")";
+    qCDebug(lcOverlay).noquote().nospace() << "screen picture taken (" << picture->size.width()
+                                           << "x" << picture->size.height() << ")";
     m_state.setScreenPicture(std::move(*picture));
 }
 
@@ -351,7 +343,7 @@ void OverlayRoot::copyPrompt() {
     if (!response || response->improvedPrompt().trimmed().isEmpty() || !m_platform.clipboard)
         return;
     if (!m_platform.clipboard->setText(response->improvedPrompt()))
-        VLOG("overlay") << "clipboard refused the prompt";
+        qCWarning(lcOverlay).noquote().nospace() << "clipboard refused the prompt";
 }
 
 QCoro::Task<> OverlayRoot::pickFiles() {
@@ -375,7 +367,7 @@ QCoro::Task<> OverlayRoot::pickFiles() {
             files.append({file.name, text});
     }
     if (files.isEmpty()) {
-        VLOG("overlay") << "none of the picked files could be read";
+        qCWarning(lcOverlay).noquote().nospace() << "none of the picked files could be read";
         co_return;
     }
     m_state.setFiles(std::move(files), picked->first().path);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class AnimatedValue;
 class AppState;
 class Clipboard;
 class ErrorBanner;
@@ -23,7 +24,6 @@ class ScreenCapture;
 class ScreenConsentPrompt;
 class ResultsView;
 class TransformEffect;
-class QVariantAnimation;
 class WindowManager;
 
 // The overlay's root screen: the screen for the state's view, with the error banner and the
@@ -95,7 +95,7 @@ private:
     std::optional<OverlayView> m_shownView;
     QPointer<QWidget> m_screen;
     QPointer<QWidget> m_leaving;
-    QPointer<QVariantAnimation> m_fade;
+    QPointer<AnimatedValue> m_fade;
     ErrorBanner* m_banner = nullptr;
     RedactionNotice* m_notice = nullptr;
     ScreenConsentPrompt* m_consent = nullptr;

@@ -13,5 +13,5 @@ void warmUpOverlayPaint(AppState& state) {
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     composer.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
-    VLOG("overlay") << "composer painted ahead";
+    qCDebug(lcOverlay).noquote().nospace() << "composer painted ahead";
 }

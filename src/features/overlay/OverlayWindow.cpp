@@ -1,15 +1,14 @@
 #include "features/overlay/OverlayWindow.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/TransformEffect.h"
 #include "controls/WindowDragArea.h"
 #include "features/overlay/OverlayHeader.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QEasingCurve>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -48,8 +47,7 @@ OverlayWindow::OverlayWindow(QSize panelSize, QWidget* content, std::optional<St
     : QWidget(parent)
     , m_content(content) {
     setAttribute(Qt::WA_TranslucentBackground);
-    if (!MotionPreference::reducedMotion())
-        TransformEffect::markOwnEntry(this);
+    TransformEffect::markOwnEntry(this);
     auto* panel = new GlassPanel(this);
     m_panel = panel;
     m_panel->setFixedSize(panelSize);
@@ -70,7 +68,7 @@ void OverlayWindow::setDot(const std::optional<StatusDotLook>& dot) {
 }
 
 bool OverlayWindow::isEntering() const {
-    return m_entry && m_entry->state() == QAbstractAnimation::Running;
+    return m_entry && m_entry->isRunning();
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent*) {
@@ -82,25 +80,20 @@ void OverlayWindow::showEvent(QShowEvent*) {
         return;
     m_entered = true;
     // Content that brings itself in (the results) needs no second effect around it.
-    if (MotionPreference::reducedMotion() ||
-        (m_content && TransformEffect::entersOnItsOwn(m_content)))
+    if (m_content && TransformEffect::entersOnItsOwn(m_content))
         return;
     m_effect = new TransformEffect(m_panel);
     m_panel->setGraphicsEffect(m_effect);
-    m_entry = new QVariantAnimation(this);
-    m_entry->setStartValue(0.0);
-    m_entry->setEndValue(qreal(kSlideMs));
-    m_entry->setDuration(kSlideMs);
-    connect(m_entry, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { applyEntry(v.toReal()); });
-    connect(m_entry, &QVariantAnimation::finished, this, [this] {
+    m_entry = new AnimatedValue(this, AnimatedValue::Motion{kSlideMs});
+    connect(m_entry, &AnimatedValue::changed, this, [this] { applyEntry(m_entry->value()); });
+    connect(m_entry, &AnimatedValue::finished, this, [this] {
         // Drop the effect once in place: it would re-render the whole panel on every repaint.
         m_panel->setGraphicsEffect(nullptr);
         m_effect = nullptr;
         update();
     });
     applyEntry(0);
-    m_entry->start();
+    m_entry->run(0, kSlideMs);
 }
 
 void OverlayWindow::paintEvent(QPaintEvent*) {

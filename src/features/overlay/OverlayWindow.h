@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+class AnimatedValue;
 class OverlayHeader;
-class QVariantAnimation;
 class TransformEffect;
 class WindowManager;
 
@@ -43,6 +43,6 @@ private:
     QWidget* m_content;
     OverlayHeader* m_header;
     QPointer<TransformEffect> m_effect;
-    QVariantAnimation* m_entry = nullptr;
+    AnimatedValue* m_entry = nullptr;
     bool m_entered = false;
 };

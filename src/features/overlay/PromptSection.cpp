@@ -1,12 +1,12 @@
 #include "features/overlay/PromptSection.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/ControlPaint.h"
 #include "controls/IconButton.h"
 #include "controls/PaintedText.h"
 #include "features/overlay/ResultCard.h"
 #include "platform/Clipboard.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,7 +17,6 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <functional>
 
@@ -83,7 +82,7 @@ PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard
     , m_prompt(std::move(prompt))
     , m_verified(verified)
     , m_clipboard(clipboard)
-    , m_fade(new QVariantAnimation(this)) {
+    , m_fade(new AnimatedValue(this, AnimatedValue::Motion{kFadeMs})) {
     const AppTheme& theme = AppTheme::dark();
     const Palette& c = theme.palette;
     setAttribute(Qt::WA_TranslucentBackground);
@@ -137,9 +136,8 @@ PromptSection::PromptSection(QString prompt, bool verified, Clipboard* clipboard
     m_text->setPlainText(m_prompt);
     column->addWidget(card);
 
-    m_fade->setDuration(kFadeMs);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { m_copiedLabel->setOpacity(v.toReal()); });
+    connect(m_fade, &AnimatedValue::changed, this,
+            [this] { m_copiedLabel->setOpacity(m_fade->value()); });
     setAvailableHeight(480);
 }
 
@@ -171,12 +169,5 @@ void PromptSection::setCopied(bool copied) {
     m_copied = copied;
     m_copy->setIcon(copied ? OverlayIcon::check : OverlayIcon::copy);
     m_copy->setHighlighted(copied);
-    if (MotionPreference::reducedMotion()) {
-        m_copiedLabel->setOpacity(copied ? 1 : 0);
-        return;
-    }
-    m_fade->stop();
-    m_fade->setStartValue(copied ? 0.0 : 1.0);
-    m_fade->setEndValue(copied ? 1.0 : 0.0);
-    m_fade->start();
+    m_fade->run(copied ? 0 : 1, copied ? 1 : 0);
 }

@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
+class AnimatedValue;
 class Clipboard;
 class IconButton;
 class PaintedText;
 class QPlainTextEdit;
 class ResultCard;
-class QVariantAnimation;
 
 // The improved prompt, ready to paste: a header with the verification chip and a copy icon,
 // then the prompt in selectable monospaced text.
@@ -40,6 +40,6 @@ private:
     PaintedText* m_copiedLabel;
     QPlainTextEdit* m_text;
     ResultCard* m_textCard;
-    QVariantAnimation* m_fade;
+    AnimatedValue* m_fade;
     int m_availableHeight = 480;
 };

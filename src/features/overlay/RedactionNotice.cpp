@@ -52,8 +52,8 @@ void RedactionNotice::paintEvent(QPaintEvent*) {
     const Palette& c = AppTheme::dark().palette;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    BoxShadow{Palette::withOpacity(Qt::black, 0.35), QPointF(0, 4), 14, -2}.paint(p, rect(),
-                                                                                  kHeight / 2);
+    BoxShadow{Palette::withOpacity(c.shadow, 0.35), QPointF(0, 4), 14, -2}.paint(p, rect(),
+                                                                                 kHeight / 2);
     controlPaint::roundedBox(p, rect(), kHeight / 2.0, Palette::mix(c.panel, c.success, 0.12),
                              Palette::withOpacity(c.success, 0.45));
     overlayIcon::paint(p, QRectF(kPadX, (height() - kIcon) / 2.0, kIcon, kIcon), OverlayIcon::lock,

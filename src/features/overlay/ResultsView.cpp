@@ -1,5 +1,6 @@
 #include "features/overlay/ResultsView.h"
 
+#include "controls/AnimatedValue.h"
 #include "controls/GhostButton.h"
 #include "controls/GradientButton.h"
 #include "controls/OverlayIcon.h"
@@ -12,7 +13,6 @@
 #include "features/overlay/ResultCard.h"
 #include "features/overlay/TraceCard.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -31,26 +30,23 @@ const AppTheme& theme() {
 
 // Fades a widget in while it slides into place from the given offset, after a delay.
 void enter(QWidget* widget, int delayMs, int durationMs, QPointF from) {
-    if (MotionPreference::reducedMotion())
+    // Hidden until its delay is up, so under reduced motion it wears no effect at all.
+    if (!AnimatedValue::moves())
         return;
     auto* effect = new TransformEffect(widget);
     effect->setOpacity(0);
     effect->setOffset(from);
     widget->setGraphicsEffect(effect);
-    auto* animation = new QVariantAnimation(widget);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(durationMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
-                     [effect, from](const QVariant& v) {
-                         const qreal t = v.toReal();
-                         effect->setOpacity(t);
-                         effect->setOffset(from * (1 - t));
-                     });
-    QObject::connect(animation, &QVariantAnimation::finished, widget,
+    auto* animation =
+        new AnimatedValue(widget, AnimatedValue::Motion{durationMs, QEasingCurve::OutCubic});
+    QObject::connect(animation, &AnimatedValue::changed, widget, [animation, effect, from] {
+        const qreal t = animation->value();
+        effect->setOpacity(t);
+        effect->setOffset(from * (1 - t));
+    });
+    QObject::connect(animation, &AnimatedValue::finished, widget,
                      [widget] { widget->setGraphicsEffect(nullptr); });
-    QTimer::singleShot(delayMs, animation, [animation] { animation->start(); });
+    QTimer::singleShot(delayMs, animation, [animation] { animation->run(0, 1); });
 }
 
 } // namespace
@@ -60,8 +56,7 @@ ResultsView::ResultsView(Inputs inputs, Clipboard* clipboard, QWidget* parent)
     , m_inputs(std::move(inputs)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
-    if (!MotionPreference::reducedMotion())
-        TransformEffect::markOwnEntry(this);
+    TransformEffect::markOwnEntry(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(14);

@@ -1,6 +1,7 @@
 #include "features/settings/SettingsModal.h"
 
 #include "app/AppState.h"
+#include "controls/AnimatedValue.h"
 #include "controls/IconButton.h"
 #include "controls/PaintedText.h"
 #include "controls/QuietScrollArea.h"
@@ -13,13 +14,11 @@
 #include "features/settings/SettingsTitle.h"
 #include "features/settings/SettingsUpdatesTab.h"
 #include "theme/AppTheme.h"
-#include "theme/MotionPreference.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -181,19 +180,12 @@ void SettingsModal::showTab(SettingsTab tab) {
     m_page = buildPage(tab);
     m_scroll->setContent(m_page);
     m_body->setEntry(1, 0);
-    if (MotionPreference::reducedMotion() || !isVisible())
+    if (!isVisible())
         return;
-    auto* animation = new QVariantAnimation(m_body);
-    m_bodyAnimation = animation;
-    animation->setDuration(kBodyMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
     const qreal offset = m_lastDirection * kBodySlide * m_body->height();
     m_body->setEntry(0, offset);
-    connect(animation, &QVariantAnimation::valueChanged, m_body,
-            [this, offset](const QVariant& v) { m_body->setEntry(v.toReal(), offset); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_bodyAnimation = AnimatedValue::once(m_body, {kBodyMs, QEasingCurve::OutCubic}, 0, 1,
+                                          [this, offset](qreal t) { m_body->setEntry(t, offset); });
 }
 
 qreal SettingsModal::bodyEntry() const {
@@ -218,7 +210,8 @@ void SettingsModal::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(frame()).adjusted(0.5, 0.5, -0.5, -0.5);
-    BoxShadow{QColor(0, 0, 0, 150), {0, 18}, 44, -6}.paint(p, box, 16);
+    BoxShadow{Palette::withOpacity(t.palette.shadow, 150 / 255.0), {0, 18}, 44, -6}.paint(p, box,
+                                                                                          16);
     paintPanel(p, box);
     p.setPen(QPen(t.palette.hairline, 1));
     const qreal x = frame().left() + kNavWidth - 0.5;

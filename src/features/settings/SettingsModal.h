@@ -16,7 +16,7 @@ class SettingsBody;
 class SettingsNavItem;
 class SettingsPage;
 class SettingsTitle;
-class QVariantAnimation;
+class AnimatedValue;
 
 // The settings dialog of the main window: the navigation on the left, the tab the state names
 // on the right. Controls write their setting at once; there is no Save for the whole.
@@ -82,5 +82,5 @@ private:
     SettingsTab m_shownTab = SettingsTab::general;
     int m_lastIndex = 0;
     int m_lastDirection = 1;
-    QPointer<QVariantAnimation> m_bodyAnimation;
+    QPointer<AnimatedValue> m_bodyAnimation;
 };

@@ -131,7 +131,7 @@ GeminiPromptModel::generate(QString prompt, std::optional<ScreenPicture> picture
                                 limit + std::chrono::seconds(5))),
         limit);
     if (!reply) {
-        VLOG("gemini") << "generation timed out";
+        qCWarning(lcGemini).noquote().nospace() << "generation timed out";
         throw GeminiError::timeout();
     }
     co_return readGenerateReply(*reply);

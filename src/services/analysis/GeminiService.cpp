@@ -46,11 +46,12 @@ QCoro::Task<AnalyzeResult> GeminiService::analyze(QString fullPrompt,
         for (int n = 0; n < 2; ++n) {
             if (auto draft = co_await attempt(fullPrompt, picture))
                 co_return AnalyzeResult::success(std::move(*draft));
-            VLOG("gemini") << "unreadable answer (try " << n + 1 << ")";
+            qCWarning(lcGemini).noquote().nospace() << "unreadable answer (try " << n + 1 << ")";
         }
         co_return AnalyzeResult::failed(FailureType::invalidResponse);
     } catch (const GeminiError& e) {
-        VLOG("gemini") << "generation failed (kind " << int(e.kind()) << ")";
+        qCWarning(lcGemini).noquote().nospace()
+            << "generation failed (kind " << int(e.kind()) << ")";
         switch (e.kind()) {
         case GeminiError::Kind::serverError:
             co_return AnalyzeResult::failed(failureForServerMessage(e.message()));
@@ -79,7 +80,8 @@ QCoro::Task<AnalyzeResult> GeminiService::followUp(QString prompt,
             co_return AnalyzeResult::success(std::move(*draft));
         co_return AnalyzeResult::failed(FailureType::invalidResponse);
     } catch (const GeminiError& e) {
-        VLOG("gemini") << "follow-up failed (kind " << int(e.kind()) << ")";
+        qCWarning(lcGemini).noquote().nospace()
+            << "follow-up failed (kind " << int(e.kind()) << ")";
         co_return AnalyzeResult::failed(e.kind() == GeminiError::Kind::timeout
                                             ? FailureType::networkTimeout
                                             : FailureType::unknown);

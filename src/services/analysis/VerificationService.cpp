@@ -50,9 +50,9 @@ VerificationService::verify(VellaroResponse draft, QString projectFiles, UserPro
             co_return std::nullopt;
         co_return VerificationResult::fromJson(*decoded);
     } catch (const std::exception& e) {
-        VLOG("verify") << "verification unavailable: " << e.what();
+        qCWarning(lcVerify).noquote().nospace() << "verification unavailable: " << e.what();
     } catch (...) {
-        VLOG("verify") << "verification unavailable";
+        qCWarning(lcVerify).noquote().nospace() << "verification unavailable";
     }
     co_return std::nullopt;
 }

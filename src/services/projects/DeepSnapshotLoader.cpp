@@ -122,8 +122,9 @@ DeepSnapshotLoader::loadNow(const QString& projectPath, const QString& query, co
         return {{}, nullptr};
     auto index = ProjectIndex::refresh(projectPath, fs, previous);
     if (index->truncated())
-        VLOG("snapshot") << "the deep read stopped early at " << index->files().size()
-                         << " files (entry or time bound)";
+        qCDebug(lcSnapshot).noquote().nospace()
+            << "the deep read stopped early at " << index->files().size()
+            << " files (entry or time bound)";
     LoadedProject project = snapshotOf(*index, query, fs);
     return {std::move(project), std::move(index)};
 }

@@ -119,7 +119,8 @@ bool FileService::walkProject(const FileSystem& fs, const QString& directory, co
             // One unreadable corner (a container's volume owned by another user) must not
             // cost the rest of the project.
             if (!skipDir(name) && !walkProject(fs, entry.path, root, candidates, tokens, depth + 1))
-                VLOG("snapshot") << "skipped a directory that cannot be listed: " << entry.path;
+                qCWarning(lcSnapshot).noquote().nospace()
+                    << "skipped a directory that cannot be listed: " << entry.path;
         } else if (entry.kind == DirEntry::Kind::file && hasAcceptedSuffix(name)) {
             const QString relative =
                 path.startsWith(rootPrefix) ? path.mid(rootPrefix.size()) : baseName(path);
@@ -135,7 +136,8 @@ LoadedProject FileService::loadProjectSnapshotNow(const QString& projectPath, co
         return {};
     QList<CandidateFile> candidates;
     if (!walkProject(fs, projectPath, projectPath, candidates, queryTokens(query), 0)) {
-        VLOG("snapshot") << "the project directory cannot be listed: " << projectPath;
+        qCWarning(lcSnapshot).noquote().nospace()
+            << "the project directory cannot be listed: " << projectPath;
         return {};
     }
     std::stable_sort(
@@ -193,7 +195,8 @@ LoadedProject FileService::buildFromRaw(const FileTexts& rawFiles) {
         Redaction redaction = SecretRedactor::redactWithCount(raw);
         if (redaction.failed) {
             // Fail closed: a text the redactor could not fully scan never leaves the machine.
-            VLOG("snapshot") << "redaction failed for one file; it is left out";
+            qCWarning(lcSnapshot).noquote().nospace()
+                << "redaction failed for one file; it is left out";
             continue;
         }
         project.fileNames << name;

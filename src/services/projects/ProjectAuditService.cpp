@@ -77,7 +77,8 @@ const std::vector<Rule>& layoutRules() {
 bool matches(const Rule& r, const QString& text) {
     const auto m = r.pattern.match(text);
     if (!m.isValid()) {
-        VLOG("audit") << "rule '" << r.title << "' failed while matching; reported as found";
+        qCWarning(lcAudit).noquote().nospace()
+            << "rule '" << r.title << "' failed while matching; reported as found";
         return true;
     }
     return m.hasMatch();

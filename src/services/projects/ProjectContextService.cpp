@@ -18,7 +18,8 @@ std::optional<ProjectContext> ProjectContextService::read(const Json& value) con
         return std::nullopt;
     auto context = ProjectContext::fromMap(value, m_clock.now());
     if (!context)
-        VLOG("projects") << "a stored project record has the wrong shape; skipped";
+        qCWarning(lcProjects).noquote().nospace()
+            << "a stored project record has the wrong shape; skipped";
     return context;
 }
 
@@ -50,7 +51,7 @@ std::optional<ProjectContext> ProjectContextService::get(const QString& projectP
     store(*context);
     if (legacy != context->pathHash())
         m_box.remove(legacy);
-    VLOG("projects") << "moved a project record from its legacy key";
+    qCDebug(lcProjects).noquote().nospace() << "moved a project record from its legacy key";
     return context;
 }
 

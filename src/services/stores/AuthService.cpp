@@ -103,7 +103,8 @@ QCoro::Task<AuthResult> AuthService::signIn(QString email, QString password) {
         co_return AuthResult::failure(kNoAccount);
     const std::optional<Account> account = HiveAccountStore::accountOf(*record);
     if (!account) {
-        VLOG("auth") << "a stored account record is damaged; it cannot sign in";
+        qCWarning(lcAuth).noquote().nospace()
+            << "a stored account record is damaged; it cannot sign in";
         co_return AuthResult::failure(kIncorrect);
     }
     const QString stored = *HiveAccountStore::passwordHashOf(*record);
@@ -117,7 +118,7 @@ QCoro::Task<AuthResult> AuthService::signIn(QString email, QString password) {
         Json updated = *record;
         updated["passwordHash"] = json::toStd(upgraded);
         co_await m_store.writeAccount(key, std::move(updated));
-        VLOG("auth") << "replaced an older password hash with Argon2id";
+        qCDebug(lcAuth).noquote().nospace() << "replaced an older password hash with Argon2id";
     }
     co_await m_store.writeActiveEmail(account->email());
     m_account = account;

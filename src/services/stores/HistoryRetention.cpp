@@ -22,8 +22,9 @@ int apply(const QString& setting, const LocalDateTime& now, HistoryService& hist
     const QList<PromptHistoryEntry> removed = history.removeOlderThan(now.addDays(-*kept));
     favorites.forget(removed);
     if (!removed.isEmpty())
-        VLOG("history") << "retention " << setting << " removed " << removed.size()
-                        << (removed.size() == 1 ? " analysis" : " analyses");
+        qCDebug(lcHistory).noquote().nospace()
+            << "retention " << setting << " removed " << removed.size()
+            << (removed.size() == 1 ? " analysis" : " analyses");
     return int(removed.size());
 }
 

@@ -37,7 +37,8 @@ QList<AppNotification> NotificationsService::all() const {
         if (e.first == BoxKey(kSeeded))
             continue;
         if (!e.second.is_object()) {
-            VLOG("notifications") << "skipped a stored notification that is not a map";
+            qCWarning(lcNotifications).noquote().nospace()
+                << "skipped a stored notification that is not a map";
             continue;
         }
         out << AppNotification::fromMap(e.second, now);

@@ -14,7 +14,7 @@ std::optional<UserProfile> ProfileService::current() const {
     if (!stored)
         return std::nullopt;
     if (!stored->is_object()) {
-        VLOG("profile") << "ignored a stored profile that is not a map";
+        qCWarning(lcProfile).noquote().nospace() << "ignored a stored profile that is not a map";
         return std::nullopt;
     }
     return UserProfile::fromMap(*stored);

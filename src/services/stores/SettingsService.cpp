@@ -31,7 +31,8 @@ std::optional<Json> SettingsService::typed(const char* key, Json::value_t type) 
     const bool matches = value->type() == type ||
                          (type == Json::value_t::number_integer && value->is_number_integer());
     if (!matches) {
-        VLOG("settings") << "ignored a stored \"" << key << "\" of the wrong type";
+        qCWarning(lcSettings).noquote().nospace()
+            << "ignored a stored \"" << key << "\" of the wrong type";
         return std::nullopt;
     }
     return value;

@@ -16,7 +16,8 @@ QList<TemplateBindingsService::Binding> TemplateBindingsService::all() const {
     QList<Binding> out;
     for (const BoxEntry& e : m_box.entries()) {
         if (!e.second.is_string() || !std::holds_alternative<QString>(e.first)) {
-            VLOG("templates") << "skipped a template binding of the wrong shape";
+            qCWarning(lcTemplates).noquote().nospace()
+                << "skipped a template binding of the wrong shape";
             continue;
         }
         out.append({std::get<QString>(e.first), json::toQ(e.second.get<std::string>())});
