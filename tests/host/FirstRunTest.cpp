@@ -2,8 +2,7 @@
 // skip linking, answer the onboarding, reach the application; a restart lands there directly;
 // signing out from the profile settings shows the sign-in screen. vellaro-cli agrees about the
 // account at each step. Each step leaves a screenshot in <build>/screenshots/first-run.
-#include "TestSupport.h"
-#include "XvfbServer.h"
+#include "VellaroUnderX.h"
 
 #include "controls/GhostButtonSmall.h"
 #include "core/Json.h"
@@ -20,12 +19,6 @@
 #include <QScrollBar>
 
 #include <QDir>
-#include <QProcess>
-#include <QThread>
-
-#include <gtest/gtest.h>
-
-using testing_support::waitUntil;
 
 namespace {
 
@@ -64,18 +57,13 @@ SignOutSpots signOutSpots() {
     return spots;
 }
 
-class FirstRunTest : public testing::Test {
+class FirstRunTest : public VellaroUnderX {
 protected:
     void SetUp() override {
-        if (!x.isRunning())
-            GTEST_SKIP() << "Xvfb is not available";
+        VellaroUnderX::SetUp();
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR "/first-run"));
     }
-    void TearDown() override { stop(); }
 
-    QProcessEnvironment environment() const {
-        return testing_support::privateEnvironment(home.path(), x.environment());
-    }
     std::optional<Json> accountShown() const {
         QProcess p;
         p.setProcessEnvironment(environment());
@@ -86,70 +74,18 @@ protected:
         return json::parse(QString::fromUtf8(p.readAllStandardOutput()));
     }
 
-    void start() {
-        log.clear();
-        vellaro.setProcessEnvironment(environment());
-        vellaro.setProcessChannelMode(QProcess::MergedChannels);
-        vellaro.start(QStringLiteral(VELLARO_PATH), {});
-        ASSERT_TRUE(vellaro.waitForStarted());
-        const auto found = x.waitForWindow(QStringLiteral("^Vellaro$"), 60000, &vellaro);
-        ASSERT_TRUE(found) << failure();
-        window = *found;
-    }
-    void stop() {
-        if (vellaro.state() == QProcess::NotRunning)
-            return;
-        vellaro.terminate();
-        if (!vellaro.waitForFinished(10000))
-            vellaro.kill();
-        vellaro.waitForFinished(5000);
-    }
+    void start() { startProgram(); }
     // Waits for the main flow to show a stage, as the program logs it.
     bool shows(const char* stage) {
         const QString line = QStringLiteral("[main-flow] showing ") + QLatin1String(stage);
-        return waitUntil(
-                   [&] {
-                       log += QString::fromLocal8Bit(vellaro.readAll());
-                       return vellaro.state() == QProcess::NotRunning || log.contains(line);
-                   },
-                   std::chrono::seconds(60)) &&
-               log.contains(line);
-    }
-    std::string failure() {
-        log += QString::fromLocal8Bit(vellaro.readAll());
-        return (QStringLiteral("Vellaro ") + testing_support::describeProcess(vellaro) +
-                QStringLiteral("\nlog:\n") + log)
-            .toStdString();
-    }
-    void xdo(const QStringList& args) {
-        ASSERT_TRUE(x.run(QStringLiteral("xdotool"), args)) << args.join(' ').toStdString();
+        return until([&] { return log.contains(line); }) || log.contains(line);
     }
     void focusWindow() { xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}); }
-    void type(const QString& text) {
-        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    }
-    void keys(const QStringList& names) {
-        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
-        xdo(args + names);
-    }
-    // A click at a point of the main window (1100 × 720).
-    void clickAt(int x0, int y0) {
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x0),
-             QString::number(y0), QStringLiteral("click"), QStringLiteral("1")});
-    }
-    // Lets the change of screen end, then keeps a picture of the window.
+    // A picture of the window, in <build>/screenshots/first-run.
     void shot(const QString& name) {
-        QThread::msleep(600);
-        x.run(QStringLiteral("import"),
-              {QStringLiteral("-window"), window,
-               QStringLiteral(SCREENSHOT_DIR "/first-run/") + name + QStringLiteral(".png")});
+        keepPicture(window,
+                    QStringLiteral(SCREENSHOT_DIR "/first-run/") + name + QStringLiteral(".png"));
     }
-
-    XvfbServer x;
-    testing_support::TempDir home;
-    QProcess vellaro;
-    QString window;
-    QString log;
 };
 
 TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
@@ -176,7 +112,7 @@ TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
     shot(QStringLiteral("2-linking"));
 
     // Nothing to link in a fresh home: "Skip for now" at the bottom right.
-    clickAt(830, 641);
+    clickAt({830, 641});
     ASSERT_TRUE(shows("onboarding")) << failure();
     shot(QStringLiteral("3-onboarding-welcome"));
 
@@ -229,14 +165,14 @@ TEST_F(FirstRunTest, RegisterSkipLinkingAnswerReachTheAppRestartAndSignOut) {
     const SignOutSpots spots = signOutSpots();
     ASSERT_FALSE(spots.signOut.isNull());
     shot(QStringLiteral("8-app-after-restart"));
-    clickAt(spots.avatar.x(), spots.avatar.y());
+    clickAt(spots.avatar);
     shot(QStringLiteral("9-profile-settings"));
     xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("640"),
          QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("--repeat"),
          QStringLiteral("30"), QStringLiteral("--delay"), QStringLiteral("15"),
          QStringLiteral("5")});
     shot(QStringLiteral("10-profile-end"));
-    clickAt(spots.signOut.x(), spots.signOut.y());
+    clickAt(spots.signOut);
     ASSERT_TRUE(shows("auth")) << failure();
     shot(QStringLiteral("11-signed-out"));
     EXPECT_EQ(accountShown(), Json());

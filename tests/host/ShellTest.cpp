@@ -74,7 +74,7 @@ TEST_F(ShellTest, NewAnalysisTopsTheRecentCardOpensReadOnlyAndTheBellClears) {
     ASSERT_TRUE(logged(QStringLiteral("composer painted"))) << failure();
     shot(QStringLiteral("2-overlay"));
     type(QStringLiteral("make the header sticky on scroll"));
-    press(QStringLiteral("Return"));
+    keys({QStringLiteral("Return")});
     QJsonArray entries;
     ASSERT_TRUE(until([&] {
         entries = history();
@@ -93,7 +93,7 @@ TEST_F(ShellTest, NewAnalysisTopsTheRecentCardOpensReadOnlyAndTheBellClears) {
     ASSERT_TRUE(logged(QStringLiteral("[shell] opened the analysis saved at ") + saved))
         << failure();
     shot(QStringLiteral("4-opened"));
-    press(QStringLiteral("Escape"));
+    keys({QStringLiteral("Escape")});
 
     // The bell holds the welcome notification; "Clear all" empties the store and the badge.
     clickAt(spots.bell);

@@ -6,24 +6,18 @@
 #include "platform/SqliteBoxStore.h"
 #include "services/stores/HiveAccountStore.h"
 
-#include "TestSupport.h"
-#include "XvfbServer.h"
+#include "VellaroUnderX.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QThread>
 
-#include <gtest/gtest.h>
-
-#include <functional>
-
-class SignedInApp : public testing::Test {
+class SignedInApp : public VellaroUnderX {
 protected:
     void SetUp() override {
-        if (!x.isRunning())
-            GTEST_SKIP() << "Xvfb is not available";
+        VellaroUnderX::SetUp();
+        if (IsSkipped())
+            return;
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR "/shell"));
         ASSERT_EQ(cli({"account", "register", "--name", "Ana Lima", "--email", "ana@example.com"},
                       nullptr, "correct horse\n"),
@@ -39,17 +33,8 @@ protected:
         store->box(QStringLiteral("app_settings_") + userId)
             .put(QStringLiteral("linkingComplete"), true);
     }
-    void TearDown() override {
-        if (vellaro.state() == QProcess::NotRunning)
-            return;
-        vellaro.terminate();
-        if (!vellaro.waitForFinished(10000))
-            vellaro.kill();
-        vellaro.waitForFinished(5000);
-    }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = testing_support::privateEnvironment(home.path(), x.environment());
+    QProcessEnvironment environment() const override {
+        QProcessEnvironment env = VellaroUnderX::environment();
         env.insert(QStringLiteral("VELLARO_MOCK_MODE"), QStringLiteral("1"));
         return env;
     }
@@ -81,70 +66,23 @@ protected:
 
     // Starts Vellaro and waits for the application stage with its hotkeys in place.
     void start() {
-        vellaro.setProcessEnvironment(environment());
-        vellaro.setProcessChannelMode(QProcess::MergedChannels);
-        vellaro.start(QStringLiteral(VELLARO_PATH), {});
-        ASSERT_TRUE(vellaro.waitForStarted());
+        ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_TRUE(until([&] {
             return log.contains(QStringLiteral("[main-flow] showing app")) &&
                    log.contains(QStringLiteral("template hotkeys registered"));
         })) << failure();
-        const auto found = x.waitForWindow(QStringLiteral("^Vellaro$"), 60000, &vellaro);
-        ASSERT_TRUE(found) << failure();
-        window = *found;
     }
-    // Waits for the condition while Vellaro runs, keeping what it prints; false at once when it
-    // has ended.
-    bool until(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-        return testing_support::waitUntil(
-                   [&] {
-                       log += QString::fromLocal8Bit(vellaro.readAll());
-                       return vellaro.state() == QProcess::NotRunning || condition();
-                   },
-                   limit) &&
-               vellaro.state() == QProcess::Running;
-    }
-    bool logged(const QString& line) {
-        return until([&] { return log.contains(line); });
-    }
-    std::string failure() {
-        log += QString::fromLocal8Bit(vellaro.readAll());
-        return (QStringLiteral("Vellaro ") + testing_support::describeProcess(vellaro) +
-                QStringLiteral("\nlog:\n") + log)
-            .toStdString();
-    }
-    void xdo(const QStringList& args) {
-        ASSERT_TRUE(x.run(QStringLiteral("xdotool"), args)) << args.join(' ').toStdString();
-    }
-    // A click at a point of the main window.
-    void clickAt(QPoint at) {
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-             QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
-    }
-    void type(const QString& text) {
-        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    }
-    void press(const QString& keys) { xdo({QStringLiteral("key"), keys}); }
     bool overlayShown() const {
         const auto ids = x.run(QStringLiteral("xdotool"),
                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                 QStringLiteral("--name"), QStringLiteral("^Vellaro Overlay$")});
         return ids && !ids->trimmed().isEmpty();
     }
-    // Lets the animations end, then keeps a picture of the whole screen.
+    // A picture of the whole screen, in <build>/screenshots/shell.
     void shot(const QString& name) const {
-        QThread::msleep(600);
-        x.run(QStringLiteral("import"),
-              {QStringLiteral("-window"), QStringLiteral("root"),
-               QStringLiteral(SCREENSHOT_DIR "/shell/") + name + QStringLiteral(".png")});
+        keepPicture(QStringLiteral("root"),
+                    QStringLiteral(SCREENSHOT_DIR "/shell/") + name + QStringLiteral(".png"));
     }
 
-    XvfbServer x;
-    testing_support::TempDir home;
-    QProcess vellaro;
-    QString window;
-    QString log;
     QString userId;
 };

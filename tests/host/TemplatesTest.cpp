@@ -68,7 +68,7 @@ TEST_F(TemplatesTest, ABindingMadeOnTheScreenWorksAtOnceAndOpensTheOverlayWithIt
     shot(QStringLiteral("templates-2-capturing"));
 
     // Nothing holds Ctrl+Alt+S yet: the press reaches the capture box.
-    press(QStringLiteral("ctrl+alt+s"));
+    keys({QStringLiteral("ctrl+alt+s")});
     ASSERT_TRUE(logged(QStringLiteral("[templates] security bound to ⌃⌥S"))) << failure();
     ASSERT_TRUE(logged(QStringLiteral("[hotkey] 1 template hotkeys registered"))) << failure();
     EXPECT_EQ(openStore()
@@ -79,10 +79,10 @@ TEST_F(TemplatesTest, ABindingMadeOnTheScreenWorksAtOnceAndOpensTheOverlayWithIt
 
     // Now the press is the global hotkey: the overlay opens with the template's prompt, and
     // sending it analyses exactly that text.
-    press(QStringLiteral("ctrl+alt+s"));
+    keys({QStringLiteral("ctrl+alt+s")});
     ASSERT_TRUE(until([&] { return composerShown(); })) << failure();
     shot(QStringLiteral("templates-4-overlay"));
-    press(QStringLiteral("Return"));
+    keys({QStringLiteral("Return")});
     QJsonArray entries;
     ASSERT_TRUE(until([&] {
         entries = history();
