@@ -187,9 +187,9 @@ AnalysisTrace AppState::buildAnalysisTrace(bool regenerated, int historyCount,
     t.preferences = preferences;
     t.recommendedChecks = m_intelligence ? m_intelligence->recommendedChecks : QStringList();
     t.freshnessRegenerated = regenerated;
-    t.qualityStatus = m_qualityReport ? responseQualityStatus::name(m_qualityReport->status())
-                                      : QStringLiteral("unknown");
-    t.verificationStatus = verificationStatus::name(m_verificationStatus);
+    t.qualityStatus =
+        m_qualityReport ? enumNames::name(m_qualityReport->status()) : QStringLiteral("unknown");
+    t.verificationStatus = enumNames::name(m_verificationStatus);
     t.generatedAt = m_clock.now();
     if (m_pictureAttached) {
         t.screenshotSent = true;
@@ -386,7 +386,7 @@ QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preference
     metadata["qualityStatus"] = json::toStd(m_qualityReport->statusName());
     metadata["auditStatus"] = json::toStd(m_auditReport->status());
     metadata["auditIssueCount"] = int(m_auditReport->issues().size());
-    metadata["verificationStatus"] = json::toStd(verificationStatus::name(m_verificationStatus));
+    metadata["verificationStatus"] = json::toStd(enumNames::name(m_verificationStatus));
     metadata["modelLabel"] = json::toStd(m_services.gemini.modelLabel());
     metadata["freshnessRegenerated"] = regenerated;
     co_await enqueueSyncEvent(SyncEventType::analysisCreated, std::move(metadata));

@@ -22,7 +22,8 @@ AnalysisPreferences preferencesFrom(const CliContext& c) {
     const QString effort = c.value(QStringLiteral("--effort")).value_or(QStringLiteral("balanced"));
     const QString mode = c.value(QStringLiteral("--mode")).value_or(QStringLiteral("prompt"));
     return AnalysisPreferences(
-        modelEffort::all().at(kEfforts.indexOf(effort)), actionMode::all().at(kModes.indexOf(mode)),
+        enumNames::all<ModelEffort>().at(kEfforts.indexOf(effort)),
+        enumNames::all<ActionMode>().at(kModes.indexOf(mode)),
         !c.flag(QStringLiteral("--no-screen")), !c.flag(QStringLiteral("--no-files")),
         !c.flag(QStringLiteral("--no-security")), !c.flag(QStringLiteral("--no-bugs")));
 }
@@ -129,8 +130,7 @@ int printResult(CliContext& c, const AppState& state) {
         out["response"] = response.toJson();
         out["qualityReport"] = state.qualityReport() ? qualityJson(*state.qualityReport()) : Json();
         out["auditReport"] = state.auditReport() ? state.auditReport()->toMap() : Json();
-        out["verificationStatus"] =
-            json::toStd(verificationStatus::name(state.verificationStatus()));
+        out["verificationStatus"] = json::toStd(enumNames::name(state.verificationStatus()));
         out["trace"] = state.trace() ? state.trace()->toMap() : Json();
         c.printJson(out);
         return 0;

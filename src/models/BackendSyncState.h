@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 #include <optional>
 
 enum class BackendSyncMode { localOnly, cloudReady };
 
+template <> struct EnumNames<BackendSyncMode> {
+    static constexpr std::array names{"localOnly", "cloudReady"};
+};
+
 namespace backendSyncMode {
-QString name(BackendSyncMode v);
 // What a view shows for the mode when the state carries no message.
 QString description(BackendSyncMode v);
 } // namespace backendSyncMode

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "core/Json.h"
 
 #include <QString>
@@ -9,15 +10,15 @@
 enum class ProjectAuditSeverity { info, warning, high };
 enum class ProjectAuditCategory { security, bug, accessibility, responsive };
 
-namespace projectAuditSeverity {
-QString name(ProjectAuditSeverity v);
-ProjectAuditSeverity fromName(const QString& name); // fallback info
-} // namespace projectAuditSeverity
+template <> struct EnumNames<ProjectAuditSeverity> {
+    static constexpr std::array names{"info", "warning", "high"};
+    static constexpr ProjectAuditSeverity fallback = ProjectAuditSeverity::info;
+};
 
-namespace projectAuditCategory {
-QString name(ProjectAuditCategory v);
-ProjectAuditCategory fromName(const QString& name); // fallback bug
-} // namespace projectAuditCategory
+template <> struct EnumNames<ProjectAuditCategory> {
+    static constexpr std::array names{"security", "bug", "accessibility", "responsive"};
+    static constexpr ProjectAuditCategory fallback = ProjectAuditCategory::bug;
+};
 
 // One smell the local audit found.
 class ProjectAuditIssue {

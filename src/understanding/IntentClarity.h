@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 enum class IntentClarity { clear, vague, veryVague };
 
-namespace intentClarity {
-QString name(IntentClarity v);
-} // namespace intentClarity
+template <> struct EnumNames<IntentClarity> {
+    static constexpr std::array names{"clear", "vague", "veryVague"};
+};

@@ -84,7 +84,7 @@ TEST_F(SettingsServiceTest, ScreenPictureConsentIsAskedUntilAnswered) {
         await(settings.setScreenPictureConsent(answer));
         EXPECT_EQ(settings.screenPictureConsent(), answer);
         EXPECT_EQ(json::toQ(box.get(QStringLiteral("screenPictureConsent"))->get<std::string>()),
-                  screenPictureConsent::name(answer));
+                  enumNames::name(answer));
     }
     // A damaged entry asks again rather than allowing.
     box.put(QStringLiteral("screenPictureConsent"), "yes please");

@@ -391,9 +391,10 @@ QWidget* OnboardingFlow::buildQuestions() {
 
     group(QStringLiteral("Tone preference"));
     m_toneControl = new SegmentedControl(
-        {toneLevel::id(ToneLevel::technical), toneLevel::id(ToneLevel::explained)},
-        {QStringLiteral("Just the facts"), QStringLiteral("Explain a bit")}, toneLevel::id(m_tone),
-        [this](const QString& id) { chooseTone(toneLevel::fromId(id)); }, page);
+        {enumNames::name(ToneLevel::technical), enumNames::name(ToneLevel::explained)},
+        {QStringLiteral("Just the facts"), QStringLiteral("Explain a bit")},
+        enumNames::name(m_tone),
+        [this](const QString& id) { chooseTone(enumNames::fromName<ToneLevel>(id)); }, page);
     layout->addWidget(m_toneControl, 0, Qt::AlignLeft);
     layout->addSpacing(30);
 
@@ -420,7 +421,7 @@ void OnboardingFlow::refreshChoices() {
         if (SelectChip* chip = this->chip(QString::fromUtf8(c.label)))
             chip->setSelected(m_focus == c.value);
     if (m_toneControl)
-        m_toneControl->setSelected(toneLevel::id(m_tone));
+        m_toneControl->setSelected(enumNames::name(m_tone));
     if (m_primary)
         m_primary->setButtonEnabled(canFinish());
 }

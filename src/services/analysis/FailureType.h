@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 enum class FailureType { networkTimeout, rateLimited, invalidResponse, noApiKey, unknown };
 
-namespace failureType {
-QString name(FailureType v);
-FailureType fromName(const QString& name); // fallback unknown
-} // namespace failureType
+template <> struct EnumNames<FailureType> {
+    static constexpr std::array names{"networkTimeout", "rateLimited", "invalidResponse",
+                                      "noApiKey", "unknown"};
+    static constexpr FailureType fallback = FailureType::unknown;
+};

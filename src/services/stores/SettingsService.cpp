@@ -2,25 +2,6 @@
 
 #include "core/Log.h"
 
-namespace screenPictureConsent {
-
-QStringList names() {
-    return {QStringLiteral("ask"), QStringLiteral("allowed"), QStringLiteral("declined")};
-}
-
-QString name(ScreenPictureConsent consent) {
-    return names().at(int(consent));
-}
-
-std::optional<ScreenPictureConsent> fromName(const QString& name) {
-    const qsizetype i = names().indexOf(name);
-    if (i < 0)
-        return std::nullopt;
-    return ScreenPictureConsent(i);
-}
-
-} // namespace screenPictureConsent
-
 SettingsService::SettingsService(Box box)
     : m_box(std::move(box)) {}
 
@@ -121,11 +102,10 @@ QCoro::Task<> SettingsService::setAutoDetectStack(bool on) {
     return write("autoDetectStack", on);
 }
 ScreenPictureConsent SettingsService::screenPictureConsent() const {
-    return screenPictureConsent::fromName(text("screenPictureConsent", "ask"))
-        .value_or(ScreenPictureConsent::ask);
+    return enumNames::fromName<ScreenPictureConsent>(text("screenPictureConsent", "ask"));
 }
 QCoro::Task<> SettingsService::setScreenPictureConsent(ScreenPictureConsent consent) {
-    return write("screenPictureConsent", json::toStd(screenPictureConsent::name(consent)));
+    return write("screenPictureConsent", json::toStd(enumNames::name(consent)));
 }
 QCoro::Task<> SettingsService::setStealthMode(bool on) {
     return write("stealthMode", on);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "platform/BoxStore.h"
 
 #include <QCoroTask>
@@ -11,11 +12,10 @@
 // Whether pictures of the screen may go with requests: asked once, the first time one would.
 enum class ScreenPictureConsent { ask, allowed, declined };
 
-namespace screenPictureConsent {
-QString name(ScreenPictureConsent consent); // "ask" | "allowed" | "declined"
-std::optional<ScreenPictureConsent> fromName(const QString& name);
-QStringList names();
-} // namespace screenPictureConsent
+template <> struct EnumNames<ScreenPictureConsent> {
+    static constexpr std::array names{"ask", "allowed", "declined"};
+    static constexpr ScreenPictureConsent fallback = ScreenPictureConsent::ask;
+};
 
 // The user's preferences, one box entry per key; a missing or mistyped entry reads as the
 // default.
