@@ -1,7 +1,6 @@
 #include "features/main/HomeDashboard.h"
 
 #include "app/AppState.h"
-#include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
 #include "core/Async.h"
 #include "features/main/ProjectCommandCenter.h"
@@ -9,6 +8,7 @@
 #include "features/main/WeekCard.h"
 #include "models/WeekActivity.h"
 #include "overlay/PaintedText.h"
+#include "platform/HotkeyCombo.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 

@@ -1,6 +1,5 @@
 #include "features/main/OnboardingFlow.h"
 
-#include "app/HotkeyCombo.h"
 #include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/CrossFade.h"
@@ -18,6 +17,7 @@
 #include "features/main/FramedPreview.h"
 #include "features/main/IconPill.h"
 #include "overlay/PaintedText.h"
+#include "platform/HotkeyCombo.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-const QString OnboardingFlow::kDefaultHotkey = QStringLiteral("⌘⇧E");
 const QStringList OnboardingFlow::kTools = {
     QStringLiteral("Cursor"), QStringLiteral("Windsurf"), QStringLiteral("Claude Code"),
     QStringLiteral("Codex"),  QStringLiteral("v0"),       QStringLiteral("GitHub Copilot"),
@@ -103,7 +102,7 @@ QHBoxLayout* backAndForward(GhostButton* back, GradientButton* forward, bool for
 OnboardingFlow::OnboardingFlow(Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_hotkey(kDefaultHotkey) {
+    , m_hotkey(hotkeyCombo::kDefaultAnalysisHotkey.toString()) {
     setObjectName(QStringLiteral("OnboardingFlow"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(56, 40, 56, 40);
