@@ -21,8 +21,6 @@ template <> struct EnumNames<ScreenPictureConsent> {
 // default.
 class SettingsService {
 public:
-    static constexpr quint32 kDefaultAvatarColor = 0xFFFF6B35u;
-
     explicit SettingsService(Box box);
 
     QString themeMode() const; // "system" | "light" | "dark"
@@ -31,7 +29,7 @@ public:
     bool visualGrounding() const;
     bool autoDetectStack() const;
     bool stealthMode() const;
-    QString hotkeyCombo() const; // "⌘⇧E"
+    QString hotkeyCombo() const; // hotkeyCombo::kDefaultAnalysisHotkey until set
     QString firstName() const;
     QString lastName() const;
     qint64 avatarColor() const;
@@ -56,10 +54,5 @@ public:
     QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
 
 private:
-    QString text(const char* key, const char* fallback) const;
-    bool flag(const char* key, bool fallback) const;
-    std::optional<Json> typed(const char* key, Json::value_t type) const;
-    QCoro::Task<> write(const char* key, Json value);
-
     Box m_box;
 };
