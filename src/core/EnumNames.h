@@ -5,23 +5,36 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 
 // The names an enumeration is stored and written by, declared once beside the enumeration:
 //
-//     template <> struct EnumNames<ToneLevel> {
-//         static constexpr std::array names{"technical", "explained"};
-//         static constexpr ToneLevel fallback = ToneLevel::explained;
-//     };
+//     template <> struct EnumNames<ToneLevel>
+//         : enumNames::NamesOr<ToneLevel::explained, "technical", "explained"> {};
 //
-// `names` holds one name per value, in the order of the values (which count up from 0).
-// `fallback`, for enumerations that are read back, is the value an unknown name stands for.
-// The names are what boxes, files and command output hold: once written they never change.
+// One name per value, in the order of the values (which count up from 0); with `NamesOr`,
+// first the value an unknown name stands for, for enumerations that are read back. The names
+// are what boxes, files and command output hold: once written they never change.
 template <typename E> struct EnumNames;
 
 namespace enumNames {
+
+// A name as a template argument.
+template <std::size_t N> struct Name {
+    constexpr Name(const char (&text)[N]) { std::copy_n(text, N, chars); }
+    char chars[N];
+};
+
+template <Name... Ns> struct Names {
+    static constexpr std::array<const char*, sizeof...(Ns)> names{Ns.chars...};
+};
+
+template <auto Fallback, Name... Ns> struct NamesOr : Names<Ns...> {
+    static constexpr auto fallback = Fallback;
+};
 
 template <typename E> constexpr std::size_t count() {
     return EnumNames<E>::names.size();

@@ -9,15 +9,13 @@
 enum class ModelEffort { fast, balanced, deep };
 enum class ActionMode { promptOnly, fullAccess, autoEdit };
 
-template <> struct EnumNames<ModelEffort> {
-    static constexpr std::array names{"fast", "balanced", "deep"};
-    static constexpr ModelEffort fallback = ModelEffort::balanced;
-};
+template <>
+struct EnumNames<ModelEffort>
+    : enumNames::NamesOr<ModelEffort::balanced, "fast", "balanced", "deep"> {};
 
-template <> struct EnumNames<ActionMode> {
-    static constexpr std::array names{"promptOnly", "fullAccess", "autoEdit"};
-    static constexpr ActionMode fallback = ActionMode::promptOnly;
-};
+template <>
+struct EnumNames<ActionMode>
+    : enumNames::NamesOr<ActionMode::promptOnly, "promptOnly", "fullAccess", "autoEdit"> {};
 
 // The composer label and hint, and the line the request text carries, for each choice.
 namespace modelEffort {

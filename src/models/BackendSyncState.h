@@ -8,9 +8,7 @@
 
 enum class BackendSyncMode { localOnly, cloudReady };
 
-template <> struct EnumNames<BackendSyncMode> {
-    static constexpr std::array names{"localOnly", "cloudReady"};
-};
+template <> struct EnumNames<BackendSyncMode> : enumNames::Names<"localOnly", "cloudReady"> {};
 
 namespace backendSyncMode {
 // What a view shows for the mode when the state carries no message.

@@ -9,13 +9,10 @@
 enum class ProductHealthSeverity { ok, info, warning, critical };
 enum class ProductHealthArea { ai, privacy };
 
-template <> struct EnumNames<ProductHealthSeverity> {
-    static constexpr std::array names{"ok", "info", "warning", "critical"};
-};
+template <>
+struct EnumNames<ProductHealthSeverity> : enumNames::Names<"ok", "info", "warning", "critical"> {};
 
-template <> struct EnumNames<ProductHealthArea> {
-    static constexpr std::array names{"ai", "privacy"};
-};
+template <> struct EnumNames<ProductHealthArea> : enumNames::Names<"ai", "privacy"> {};
 
 // One line of the readiness report.
 struct ProductHealthItem {

@@ -10,14 +10,13 @@
 enum class ProjectAuditSeverity { info, warning, high };
 enum class ProjectAuditCategory { security, bug, accessibility, responsive };
 
-template <> struct EnumNames<ProjectAuditSeverity> {
-    static constexpr std::array names{"info", "warning", "high"};
-    static constexpr ProjectAuditSeverity fallback = ProjectAuditSeverity::info;
-};
+template <>
+struct EnumNames<ProjectAuditSeverity>
+    : enumNames::NamesOr<ProjectAuditSeverity::info, "info", "warning", "high"> {};
 
-template <> struct EnumNames<ProjectAuditCategory> {
-    static constexpr std::array names{"security", "bug", "accessibility", "responsive"};
-    static constexpr ProjectAuditCategory fallback = ProjectAuditCategory::bug;
+template <>
+struct EnumNames<ProjectAuditCategory> : enumNames::NamesOr<ProjectAuditCategory::bug, "security",
+                                                            "bug", "accessibility", "responsive"> {
 };
 
 // One smell the local audit found.

@@ -7,9 +7,8 @@
 
 enum class ResponseQualityStatus { passed, warning, failed };
 
-template <> struct EnumNames<ResponseQualityStatus> {
-    static constexpr std::array names{"passed", "warning", "failed"};
-};
+template <>
+struct EnumNames<ResponseQualityStatus> : enumNames::Names<"passed", "warning", "failed"> {};
 
 // The local quality check's notes on a draft, in the order the rules ran.
 class ResponseQualityReport {

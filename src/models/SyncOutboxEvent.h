@@ -11,15 +11,13 @@
 enum class SyncEventType { analysisCreated, projectLinked };
 enum class SyncEventStatus { pending, flushed, failed };
 
-template <> struct EnumNames<SyncEventType> {
-    static constexpr std::array names{"analysisCreated", "projectLinked"};
-    static constexpr SyncEventType fallback = SyncEventType::analysisCreated;
-};
+template <>
+struct EnumNames<SyncEventType>
+    : enumNames::NamesOr<SyncEventType::analysisCreated, "analysisCreated", "projectLinked"> {};
 
-template <> struct EnumNames<SyncEventStatus> {
-    static constexpr std::array names{"pending", "flushed", "failed"};
-    static constexpr SyncEventStatus fallback = SyncEventStatus::pending;
-};
+template <>
+struct EnumNames<SyncEventStatus>
+    : enumNames::NamesOr<SyncEventStatus::pending, "pending", "flushed", "failed"> {};
 
 // One metadata event of the local outbox: identifiers, counts and statuses only.
 class SyncOutboxEvent {

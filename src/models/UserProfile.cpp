@@ -42,26 +42,19 @@ static_assert(kTone.size() == enumNames::count<ToneLevel>());
 
 } // namespace
 
-QString experienceLevel::label(ExperienceLevel v) {
-    return QString::fromUtf8(kExperience[std::size_t(v)].label);
-}
-QString experienceLevel::promptDescription(ExperienceLevel v) {
-    return QString::fromUtf8(kExperience[std::size_t(v)].description);
-}
+#define VELLARO_CHOICE_TEXTS(ns, Enum, table)                                                      \
+    QString ns::label(Enum v) {                                                                    \
+        return QString::fromUtf8(table[std::size_t(v)].label);                                     \
+    }                                                                                              \
+    QString ns::promptDescription(Enum v) {                                                        \
+        return QString::fromUtf8(table[std::size_t(v)].description);                               \
+    }
 
-QString projectFocus::label(ProjectFocus v) {
-    return QString::fromUtf8(kFocus[std::size_t(v)].label);
-}
-QString projectFocus::promptDescription(ProjectFocus v) {
-    return QString::fromUtf8(kFocus[std::size_t(v)].description);
-}
+VELLARO_CHOICE_TEXTS(experienceLevel, ExperienceLevel, kExperience)
+VELLARO_CHOICE_TEXTS(projectFocus, ProjectFocus, kFocus)
+VELLARO_CHOICE_TEXTS(toneLevel, ToneLevel, kTone)
 
-QString toneLevel::label(ToneLevel v) {
-    return QString::fromUtf8(kTone[std::size_t(v)].label);
-}
-QString toneLevel::promptDescription(ToneLevel v) {
-    return QString::fromUtf8(kTone[std::size_t(v)].description);
-}
+#undef VELLARO_CHOICE_TEXTS
 
 UserProfile::UserProfile(ExperienceLevel experienceLevel, QStringList primaryTools,
                          ProjectFocus projectFocus, ToneLevel tonePreference,

@@ -15,20 +15,17 @@ enum class ToneLevel { technical, explained };
 
 // Each profile choice has a stored id, a label for the profile chips and a description that
 // the model prompts quote. Unknown ids fall back to the middle-of-the-road choice.
-template <> struct EnumNames<ExperienceLevel> {
-    static constexpr std::array names{"vibe-coder", "prompt-first", "developer"};
-    static constexpr ExperienceLevel fallback = ExperienceLevel::promptFirst;
+template <>
+struct EnumNames<ExperienceLevel>
+    : enumNames::NamesOr<ExperienceLevel::promptFirst, "vibe-coder", "prompt-first", "developer"> {
 };
 
-template <> struct EnumNames<ProjectFocus> {
-    static constexpr std::array names{"client-sites", "saas", "personal", "mobile"};
-    static constexpr ProjectFocus fallback = ProjectFocus::personal;
-};
+template <>
+struct EnumNames<ProjectFocus>
+    : enumNames::NamesOr<ProjectFocus::personal, "client-sites", "saas", "personal", "mobile"> {};
 
-template <> struct EnumNames<ToneLevel> {
-    static constexpr std::array names{"technical", "explained"};
-    static constexpr ToneLevel fallback = ToneLevel::explained;
-};
+template <>
+struct EnumNames<ToneLevel> : enumNames::NamesOr<ToneLevel::explained, "technical", "explained"> {};
 
 namespace experienceLevel {
 QString label(ExperienceLevel v);

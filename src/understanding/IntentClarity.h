@@ -6,6 +6,4 @@
 
 enum class IntentClarity { clear, vague, veryVague };
 
-template <> struct EnumNames<IntentClarity> {
-    static constexpr std::array names{"clear", "vague", "veryVague"};
-};
+template <> struct EnumNames<IntentClarity> : enumNames::Names<"clear", "vague", "veryVague"> {};

@@ -18,114 +18,70 @@
 
 namespace {
 
-// What every enumeration is written as, in the order of its values, and what an unknown name
-// reads as. Boxes and files written by earlier versions hold these names: they must not move.
-template <typename E> struct StoredNames {
-    QStringList names;
-    std::optional<E> fallback;
-};
-template <typename E> StoredNames<E> stored();
-
-template <> StoredNames<ModelEffort> stored() {
-    return {{"fast", "balanced", "deep"}, ModelEffort::balanced};
-}
-template <> StoredNames<ActionMode> stored() {
-    return {{"promptOnly", "fullAccess", "autoEdit"}, ActionMode::promptOnly};
-}
-template <> StoredNames<ExperienceLevel> stored() {
-    return {{"vibe-coder", "prompt-first", "developer"}, ExperienceLevel::promptFirst};
-}
-template <> StoredNames<ProjectFocus> stored() {
-    return {{"client-sites", "saas", "personal", "mobile"}, ProjectFocus::personal};
-}
-template <> StoredNames<ToneLevel> stored() {
-    return {{"technical", "explained"}, ToneLevel::explained};
-}
-template <> StoredNames<SyncEventType> stored() {
-    return {{"analysisCreated", "projectLinked"}, SyncEventType::analysisCreated};
-}
-template <> StoredNames<SyncEventStatus> stored() {
-    return {{"pending", "flushed", "failed"}, SyncEventStatus::pending};
-}
-template <> StoredNames<ProjectAuditSeverity> stored() {
-    return {{"info", "warning", "high"}, ProjectAuditSeverity::info};
-}
-template <> StoredNames<ProjectAuditCategory> stored() {
-    return {{"security", "bug", "accessibility", "responsive"}, ProjectAuditCategory::bug};
-}
-template <> StoredNames<FailureType> stored() {
-    return {{"networkTimeout", "rateLimited", "invalidResponse", "noApiKey", "unknown"},
-            FailureType::unknown};
-}
-template <> StoredNames<ScreenPictureConsent> stored() {
-    return {{"ask", "allowed", "declined"}, ScreenPictureConsent::ask};
-}
-// Written only (traces, command output): no fallback.
-template <> StoredNames<VerificationStatus> stored() {
-    return {{"skipped", "verified", "corrected", "unavailable"}, std::nullopt};
-}
-template <> StoredNames<ResponseQualityStatus> stored() {
-    return {{"passed", "warning", "failed"}, std::nullopt};
-}
-template <> StoredNames<ServiceStatus> stored() {
-    return {{"unknown", "healthy", "degraded", "unconfigured", "notUsed"}, std::nullopt};
-}
-template <> StoredNames<ProductHealthSeverity> stored() {
-    return {{"ok", "info", "warning", "critical"}, std::nullopt};
-}
-template <> StoredNames<ProductHealthArea> stored() {
-    return {{"ai", "privacy"}, std::nullopt};
-}
-template <> StoredNames<BackendSyncMode> stored() {
-    return {{"localOnly", "cloudReady"}, std::nullopt};
-}
-template <> StoredNames<IntentClarity> stored() {
-    return {{"clear", "vague", "veryVague"}, std::nullopt};
-}
-
-template <typename E> class EnumNamesTest : public testing::Test {};
-
-using Enumerations =
-    testing::Types<ModelEffort, ActionMode, ExperienceLevel, ProjectFocus, ToneLevel, SyncEventType,
-                   SyncEventStatus, ProjectAuditSeverity, ProjectAuditCategory, FailureType,
-                   ScreenPictureConsent, VerificationStatus, ResponseQualityStatus, ServiceStatus,
-                   ProductHealthSeverity, ProductHealthArea, BackendSyncMode, IntentClarity>;
-TYPED_TEST_SUITE(EnumNamesTest, Enumerations);
-
-TYPED_TEST(EnumNamesTest, EachValueHasItsStoredName) {
-    using E = TypeParam;
-    const QStringList expected = stored<E>().names;
-    EXPECT_EQ(enumNames::names<E>(), expected);
+// What an enumeration is written as, in the order of its values, and what an unknown name
+// reads as (none for those only written). Boxes and files written by earlier versions hold
+// these names: they must not move.
+template <typename E>
+void checkNames(const char* enumeration, const QStringList& stored, std::optional<E> fallback) {
+    SCOPED_TRACE(enumeration);
+    EXPECT_EQ(enumNames::names<E>(), stored);
     const QList<E> values = enumNames::all<E>();
-    ASSERT_EQ(values.size(), expected.size());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        EXPECT_EQ(enumNames::name(values[i]), expected[i]);
-}
-
-TYPED_TEST(EnumNamesTest, EveryNameReadsBackAsItsValue) {
-    using E = TypeParam;
-    for (E value : enumNames::all<E>()) {
-        EXPECT_EQ(enumNames::find<E>(enumNames::name(value)), value);
-        if constexpr (requires { EnumNames<E>::fallback; }) {
-            EXPECT_EQ(enumNames::fromName<E>(enumNames::name(value)), value);
-        }
+    ASSERT_EQ(values.size(), stored.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(enumNames::name(values[i]), stored[i]);
+        EXPECT_EQ(enumNames::find<E>(stored[i]), values[i]);
     }
-}
 
-TYPED_TEST(EnumNamesTest, UnknownNamesGiveTheFallback) {
-    using E = TypeParam;
-    const QString first = stored<E>().names.first();
+    constexpr bool readBack = requires {
+        EnumNames<E>::fallback;
+    };
+    EXPECT_EQ(readBack, fallback.has_value());
+    const QString first = stored.first();
     // Names match exactly: case, spacing and near misses are unknown.
     for (const QString& unknown : {QString(), QStringLiteral("nonsense"), first.toUpper(),
                                    first + QLatin1Char(' '), first.left(first.size() - 1)}) {
         EXPECT_EQ(enumNames::find<E>(unknown), std::nullopt) << unknown.toStdString();
-        if constexpr (requires { EnumNames<E>::fallback; }) {
-            EXPECT_EQ(std::optional(enumNames::fromName<E>(unknown)), stored<E>().fallback)
+        if constexpr (readBack) {
+            EXPECT_EQ(std::optional(enumNames::fromName<E>(unknown)), fallback)
                 << unknown.toStdString();
-        } else {
-            EXPECT_EQ(stored<E>().fallback, std::nullopt);
         }
     }
+}
+
+TEST(EnumNames, EveryEnumerationKeepsItsStoredNamesAndFallback) {
+    checkNames<ModelEffort>("ModelEffort", {"fast", "balanced", "deep"}, ModelEffort::balanced);
+    checkNames<ActionMode>("ActionMode", {"promptOnly", "fullAccess", "autoEdit"},
+                           ActionMode::promptOnly);
+    checkNames<ExperienceLevel>("ExperienceLevel", {"vibe-coder", "prompt-first", "developer"},
+                                ExperienceLevel::promptFirst);
+    checkNames<ProjectFocus>("ProjectFocus", {"client-sites", "saas", "personal", "mobile"},
+                             ProjectFocus::personal);
+    checkNames<ToneLevel>("ToneLevel", {"technical", "explained"}, ToneLevel::explained);
+    checkNames<SyncEventType>("SyncEventType", {"analysisCreated", "projectLinked"},
+                              SyncEventType::analysisCreated);
+    checkNames<SyncEventStatus>("SyncEventStatus", {"pending", "flushed", "failed"},
+                                SyncEventStatus::pending);
+    checkNames<ProjectAuditSeverity>("ProjectAuditSeverity", {"info", "warning", "high"},
+                                     ProjectAuditSeverity::info);
+    checkNames<ProjectAuditCategory>("ProjectAuditCategory",
+                                     {"security", "bug", "accessibility", "responsive"},
+                                     ProjectAuditCategory::bug);
+    checkNames<FailureType>(
+        "FailureType", {"networkTimeout", "rateLimited", "invalidResponse", "noApiKey", "unknown"},
+        FailureType::unknown);
+    checkNames<ScreenPictureConsent>("ScreenPictureConsent", {"ask", "allowed", "declined"},
+                                     ScreenPictureConsent::ask);
+    // Written only: traces, sync events and command output.
+    checkNames<VerificationStatus>("VerificationStatus",
+                                   {"skipped", "verified", "corrected", "unavailable"}, {});
+    checkNames<ResponseQualityStatus>("ResponseQualityStatus", {"passed", "warning", "failed"}, {});
+    checkNames<ServiceStatus>("ServiceStatus",
+                              {"unknown", "healthy", "degraded", "unconfigured", "notUsed"}, {});
+    checkNames<ProductHealthSeverity>("ProductHealthSeverity",
+                                      {"ok", "info", "warning", "critical"}, {});
+    checkNames<ProductHealthArea>("ProductHealthArea", {"ai", "privacy"}, {});
+    checkNames<BackendSyncMode>("BackendSyncMode", {"localOnly", "cloudReady"}, {});
+    checkNames<IntentClarity>("IntentClarity", {"clear", "vague", "veryVague"}, {});
 }
 
 } // namespace

@@ -6,8 +6,7 @@
 
 enum class FailureType { networkTimeout, rateLimited, invalidResponse, noApiKey, unknown };
 
-template <> struct EnumNames<FailureType> {
-    static constexpr std::array names{"networkTimeout", "rateLimited", "invalidResponse",
-                                      "noApiKey", "unknown"};
-    static constexpr FailureType fallback = FailureType::unknown;
-};
+template <>
+struct EnumNames<FailureType>
+    : enumNames::NamesOr<FailureType::unknown, "networkTimeout", "rateLimited", "invalidResponse",
+                         "noApiKey", "unknown"> {};

@@ -6,6 +6,6 @@
 
 enum class VerificationStatus { skipped, verified, corrected, unavailable };
 
-template <> struct EnumNames<VerificationStatus> {
-    static constexpr std::array names{"skipped", "verified", "corrected", "unavailable"};
-};
+template <>
+struct EnumNames<VerificationStatus>
+    : enumNames::Names<"skipped", "verified", "corrected", "unavailable"> {};

@@ -12,10 +12,9 @@
 // Whether pictures of the screen may go with requests: asked once, the first time one would.
 enum class ScreenPictureConsent { ask, allowed, declined };
 
-template <> struct EnumNames<ScreenPictureConsent> {
-    static constexpr std::array names{"ask", "allowed", "declined"};
-    static constexpr ScreenPictureConsent fallback = ScreenPictureConsent::ask;
-};
+template <>
+struct EnumNames<ScreenPictureConsent>
+    : enumNames::NamesOr<ScreenPictureConsent::ask, "ask", "allowed", "declined"> {};
 
 // The user's preferences, one box entry per key; a missing or mistyped entry reads as the
 // default.
