@@ -65,7 +65,7 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
     }
 
     const AnalysisHotkey analysis = analysisHotkeyFor(settings.hotkeyCombo());
-    const Result<bool> registered =
+    const Result<void> registered =
         co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
     if (registered)
         VLOG("hotkey") << "analysis hotkey " << analysis.shown << " registered";
@@ -83,7 +83,7 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
             continue;
         }
         const QuickTemplate& chosen = quickTemplates::byId(templateId);
-        const Result<bool> taken =
+        const Result<void> taken =
             co_await hotkeys.registerHotkey(*hotkey, overlay.toggleAction(chosen.prompt));
         if (taken)
             ++templates;

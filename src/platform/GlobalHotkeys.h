@@ -16,7 +16,7 @@ public:
     virtual ~GlobalHotkeys() = default;
     // False where global grabs cannot work at all (Wayland, no X connection).
     virtual bool isAvailable() const = 0;
-    virtual QCoro::Task<Result<bool>> registerHotkey(QKeyCombination hotkey,
+    virtual QCoro::Task<Result<void>> registerHotkey(QKeyCombination hotkey,
                                                      std::function<void()> onKeyDown) = 0;
     virtual QCoro::Task<> unregisterAll() = 0;
 };

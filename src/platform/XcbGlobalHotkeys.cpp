@@ -76,9 +76,9 @@ void XcbGlobalHotkeys::ungrab(const Grab& grab) {
         xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers | variant);
 }
 
-QCoro::Task<Result<bool>> XcbGlobalHotkeys::registerHotkey(QKeyCombination hotkey,
+QCoro::Task<Result<void>> XcbGlobalHotkeys::registerHotkey(QKeyCombination hotkey,
                                                            std::function<void()> onKeyDown) {
-    using R = Result<bool>;
+    using R = Result<void>;
     if (!m_connection)
         co_return R::failure(QStringLiteral("Global hotkeys are not available on this desktop."));
 
@@ -114,7 +114,7 @@ QCoro::Task<Result<bool>> XcbGlobalHotkeys::registerHotkey(QKeyCombination hotke
         co_return R::failure(QStringLiteral("Another application already uses this shortcut."));
     }
     m_grabs.insert(grabKey(keycode, modifiers), grab);
-    co_return true;
+    co_return Result<void>::success();
 }
 
 QCoro::Task<> XcbGlobalHotkeys::unregisterAll() {

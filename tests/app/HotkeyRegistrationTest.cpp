@@ -24,12 +24,12 @@ public:
         std::function<void()> action;
     };
     bool isAvailable() const override { return available; }
-    QCoro::Task<Result<bool>> registerHotkey(QKeyCombination hotkey,
+    QCoro::Task<Result<void>> registerHotkey(QKeyCombination hotkey,
                                              std::function<void()> onKeyDown) override {
         if (refused.contains(hotkey.key()))
-            co_return Result<bool>::failure(QStringLiteral("another client holds the key"));
+            co_return Result<void>::failure(QStringLiteral("another client holds the key"));
         registered.append({std::move(hotkey), std::move(onKeyDown)});
-        co_return true;
+        co_return Result<void>::success();
     }
     QCoro::Task<> unregisterAll() override {
         ++unregisterCalls;

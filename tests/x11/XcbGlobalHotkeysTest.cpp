@@ -85,13 +85,13 @@ TEST(XcbGlobalHotkeys, ACombinationHeldByAnotherClientIsRefused) {
     ASSERT_TRUE(holder.waitForReadyRead(30000));
 
     XcbGlobalHotkeys hotkeys;
-    const Result<bool> refused = await(hotkeys.registerHotkey(kSuperShiftE, [] {}));
+    const Result<void> refused = await(hotkeys.registerHotkey(kSuperShiftE, [] {}));
     EXPECT_FALSE(refused);
     EXPECT_FALSE(refused.error().isEmpty());
     // A free combination still works.
     EXPECT_TRUE(await(hotkeys.registerHotkey(Qt::MetaModifier | Qt::Key_K, [] {})));
     // Only letters and digits are grabbed.
-    const Result<bool> function =
+    const Result<void> function =
         await(hotkeys.registerHotkey(Qt::MetaModifier | Qt::Key_F1, [] {}));
     EXPECT_FALSE(function);
     EXPECT_EQ(function.error(), "No key on this keyboard types F1.");
