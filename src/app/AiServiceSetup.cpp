@@ -90,18 +90,18 @@ bool AiServiceSetup::endpointFromEnvironment() const {
     return fromEnvironment("VELLARO_AZURE_OPENAI_ENDPOINT");
 }
 
-QCoro::Task<Result<bool>> AiServiceSetup::saveSecret(Secret secret, QString value) {
+QCoro::Task<Result<void>> AiServiceSetup::saveSecret(Secret secret, QString value) {
     value = value.trimmed();
     if (value.isEmpty())
-        co_return Result<bool>::failure(QStringLiteral("Paste the key first."));
+        co_return Result<void>::failure(QStringLiteral("Paste the key first."));
     if (!isKeyText(value))
-        co_return Result<bool>::failure(QStringLiteral(
+        co_return Result<void>::failure(QStringLiteral(
             "That does not look like an API key: a key is one line of letters, digits and "
             "signs, without spaces."));
     const QString key = fileKey(secret);
     QPointer<AiServiceSetup> self(this);
     if (SecretStore* secrets = m_platform.secrets.get()) {
-        const Result<bool> kept = co_await secrets->write(key, value);
+        const Result<void> kept = co_await secrets->write(key, value);
         if (!self)
             co_return kept;
         if (kept)
@@ -110,41 +110,41 @@ QCoro::Task<Result<bool>> AiServiceSetup::saveSecret(Secret secret, QString valu
             << "no keyring for " << key << " (" << kept.error()
             << "); it is kept in config.json, readable by its owner only";
     }
-    Result<bool> written = m_store->set(key, value);
+    Result<void> written = m_store->set(key, value);
     if (written)
         written = m_store->setKeptInKeyring(key, false);
     co_return co_await finish(written);
 }
 
-QCoro::Task<Result<bool>> AiServiceSetup::removeSecret(Secret secret) {
+QCoro::Task<Result<void>> AiServiceSetup::removeSecret(Secret secret) {
     const QString key = fileKey(secret);
     QPointer<AiServiceSetup> self(this);
     if (m_store->keyringKeys().contains(key) && m_platform.secrets) {
-        const Result<bool> removed = co_await m_platform.secrets->remove(key);
+        const Result<void> removed = co_await m_platform.secrets->remove(key);
         if (!self)
             co_return removed;
         if (!removed)
             co_return removed;
-        if (const Result<bool> unlisted = m_store->setKeptInKeyring(key, false); !unlisted)
+        if (const Result<void> unlisted = m_store->setKeptInKeyring(key, false); !unlisted)
             co_return unlisted;
     }
     co_return co_await finish(m_store->remove(key));
 }
 
-QCoro::Task<Result<bool>> AiServiceSetup::setModel(QString model) {
+QCoro::Task<Result<void>> AiServiceSetup::setModel(QString model) {
     model = model.trimmed();
     if (!isModelName(model))
-        co_return Result<bool>::failure(QStringLiteral(
+        co_return Result<void>::failure(QStringLiteral(
             "A model name is letters, digits, dots and dashes, such as gemini-2.5-flash."));
     co_return co_await finish(m_store->set(QStringLiteral("geminiModel"), model));
 }
 
-QCoro::Task<Result<bool>> AiServiceSetup::setMockMode(bool on) {
+QCoro::Task<Result<void>> AiServiceSetup::setMockMode(bool on) {
     co_return co_await finish(m_store->set(QStringLiteral("mockMode"),
                                            on ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-QCoro::Task<Result<bool>> AiServiceSetup::setVerifierEndpoint(QString endpoint) {
+QCoro::Task<Result<void>> AiServiceSetup::setVerifierEndpoint(QString endpoint) {
     endpoint = endpoint.trimmed();
     const QString key = QStringLiteral("azureOpenAiEndpoint");
     if (endpoint.isEmpty())
@@ -153,13 +153,13 @@ QCoro::Task<Result<bool>> AiServiceSetup::setVerifierEndpoint(QString endpoint) 
     // The key goes only over TLS (or to this machine), as the verifier's client insists.
     if (!http::carriesSecretsSafely(url) || url.hasQuery() || url.hasFragment() ||
         !url.userInfo().isEmpty())
-        co_return Result<bool>::failure(
+        co_return Result<void>::failure(
             QStringLiteral("The endpoint must be an https:// address, such as "
                            "https://your-resource.openai.azure.com."));
     co_return co_await finish(m_store->set(key, endpoint));
 }
 
-QCoro::Task<Result<bool>> AiServiceSetup::finish(Result<bool> written) {
+QCoro::Task<Result<void>> AiServiceSetup::finish(Result<void> written) {
     if (!written)
         co_return written;
     QPointer<AiServiceSetup> self(this);

@@ -41,11 +41,11 @@ public:
 
     // Each fails with one sentence (bad input, an unwritable file or keyring) and keeps what
     // was stored before.
-    QCoro::Task<Result<bool>> saveSecret(Secret secret, QString value);
-    QCoro::Task<Result<bool>> removeSecret(Secret secret);
-    QCoro::Task<Result<bool>> setModel(QString model);
-    QCoro::Task<Result<bool>> setMockMode(bool on);
-    QCoro::Task<Result<bool>> setVerifierEndpoint(QString endpoint);
+    QCoro::Task<Result<void>> saveSecret(Secret secret, QString value);
+    QCoro::Task<Result<void>> removeSecret(Secret secret);
+    QCoro::Task<Result<void>> setModel(QString model);
+    QCoro::Task<Result<void>> setMockMode(bool on);
+    QCoro::Task<Result<void>> setVerifierEndpoint(QString endpoint);
 
     // Reads the configuration again (file, keyring, environment) and applies it to the
     // window's services; what the other window runs when told of a change.
@@ -58,7 +58,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<Result<bool>> finish(Result<bool> written);
+    QCoro::Task<Result<void>> finish(Result<void> written);
     QString fileKey(Secret secret) const;
     bool fromEnvironment(const char* variable) const;
 

@@ -347,11 +347,11 @@ bool AppState::launchesAtLogin() const {
     return m_services.launchAtLogin && m_services.launchAtLogin->isEnabled();
 }
 
-QCoro::Task<Result<bool>> AppState::setLaunchAtLogin(bool on) {
+QCoro::Task<Result<void>> AppState::setLaunchAtLogin(bool on) {
     if (!m_services.launchAtLogin)
-        co_return Result<bool>::failure(
+        co_return Result<void>::failure(
             QStringLiteral("This desktop offers no way to start Vellaro at login."));
-    Result<bool> done = m_services.launchAtLogin->setEnabled(on);
+    Result<void> done = m_services.launchAtLogin->setEnabled(on);
     if (done)
         co_await m_services.settings.setLaunchAtLogin(on);
     else

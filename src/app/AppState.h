@@ -159,7 +159,7 @@ public:
     // "Launch at login": whether the login entry exists; turning it on or off stores the
     // setting too. The reason in one sentence when the entry cannot be written.
     bool launchesAtLogin() const;
-    QCoro::Task<Result<bool>> setLaunchAtLogin(bool on);
+    QCoro::Task<Result<void>> setLaunchAtLogin(bool on);
 
     // ---- Health and sync
     const AppHealth& health() const { return m_health; }

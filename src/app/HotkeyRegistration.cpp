@@ -1,11 +1,11 @@
 #include "app/HotkeyRegistration.h"
 
-#include "app/HotkeyCombo.h"
 #include "app/OverlayWindowManager.h"
 #include "core/Async.h"
 #include "core/Log.h"
 #include "models/QuickTemplate.h"
 #include "platform/GlobalHotkeys.h"
+#include "platform/HotkeyCombo.h"
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
@@ -21,15 +21,16 @@ std::function<void()> analysisAction(OverlayWindowManager& overlay) {
     };
 }
 
+// The hotkey and the text it is shown by: the stored text as written, or the default's.
 struct AnalysisHotkey {
-    HotkeyDescription hotkey;
+    QKeyCombination hotkey;
     QString shown;
 };
 
 AnalysisHotkey analysisHotkeyFor(const QString& combo) {
-    if (std::optional<HotkeyDescription> parsed = hotkeyCombo::parse(combo))
+    if (std::optional<QKeyCombination> parsed = hotkeyCombo::parse(combo))
         return {*parsed, combo};
-    return {hotkeyCombo::fallbackAnalysisHotkey(), QStringLiteral("⌘⇧E")};
+    return {hotkeyCombo::defaultAnalysisHotkey(), hotkeyCombo::kDefaultAnalysisHotkey.toString()};
 }
 
 QString unavailableProblem() {
@@ -65,7 +66,7 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
     }
 
     const AnalysisHotkey analysis = analysisHotkeyFor(settings.hotkeyCombo());
-    const Result<bool> registered =
+    const Result<void> registered =
         co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
     if (registered)
         qCDebug(lcHotkey).noquote().nospace()
@@ -78,13 +79,13 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
 
     int templates = 0;
     for (const auto& [templateId, templateCombo] : bindings.all()) {
-        const std::optional<HotkeyDescription> hotkey = hotkeyCombo::parse(templateCombo);
+        const std::optional<QKeyCombination> hotkey = hotkeyCombo::parse(templateCombo);
         if (!hotkey) {
             report.inactiveTemplates.insert(templateId, unparsableBinding());
             continue;
         }
         const QuickTemplate& chosen = quickTemplates::byId(templateId);
-        const Result<bool> taken =
+        const Result<void> taken =
             co_await hotkeys.registerHotkey(*hotkey, overlay.toggleAction(chosen.prompt));
         if (taken)
             ++templates;

@@ -27,7 +27,8 @@ AnalysisPreferences preferencesFrom(const CliContext& c) {
     const QString effort = c.value(QStringLiteral("--effort")).value_or(QStringLiteral("balanced"));
     const QString mode = c.value(QStringLiteral("--mode")).value_or(QStringLiteral("prompt"));
     return AnalysisPreferences(
-        modelEffort::all().at(kEfforts.indexOf(effort)), actionMode::all().at(kModes.indexOf(mode)),
+        enumNames::all<ModelEffort>().at(kEfforts.indexOf(effort)),
+        enumNames::all<ActionMode>().at(kModes.indexOf(mode)),
         !c.flag(QStringLiteral("--no-screen")), !c.flag(QStringLiteral("--no-files")),
         !c.flag(QStringLiteral("--no-security")), !c.flag(QStringLiteral("--no-bugs")));
 }
@@ -157,7 +158,7 @@ int printResult(CliContext& c, const AnalysisOutcome& outcome) {
         out["response"] = response.toJson();
         out["qualityReport"] = outcome.quality ? qualityJson(*outcome.quality) : Json();
         out["auditReport"] = outcome.audit ? outcome.audit->toMap() : Json();
-        out["verificationStatus"] = json::toStd(verificationStatus::name(outcome.verification));
+        out["verificationStatus"] = json::toStd(enumNames::name(outcome.verification));
         out["trace"] = outcome.trace ? outcome.trace->toMap() : Json();
         c.printJson(out);
         return 0;

@@ -73,10 +73,12 @@ int runShow(CliContext& c) {
 const QString kScreenPictures = QStringLiteral("screenPictures");
 
 int runSetScreenPictures(CliContext& c, const QString& value) {
-    const std::optional<ScreenPictureConsent> consent = screenPictureConsent::fromName(value);
+    const std::optional<ScreenPictureConsent> consent =
+        enumNames::find<ScreenPictureConsent>(value);
     if (!consent)
-        return c.usageError(QStringLiteral("screenPictures takes %1, not \"%2\".")
-                                .arg(CliApp::alternatives(screenPictureConsent::names()), value));
+        return c.usageError(
+            QStringLiteral("screenPictures takes %1, not \"%2\".")
+                .arg(CliApp::alternatives(enumNames::names<ScreenPictureConsent>()), value));
     const auto session = CliSession::open(c);
     if (!session)
         return 1;

@@ -10,8 +10,8 @@ namespace {
 
 Json itemJson(const ProductHealthItem& item) {
     Json out = Json::object();
-    out["area"] = json::toStd(productHealthArea::name(item.area));
-    out["severity"] = json::toStd(productHealthSeverity::name(item.severity));
+    out["area"] = json::toStd(enumNames::name(item.area));
+    out["severity"] = json::toStd(enumNames::name(item.severity));
     out["title"] = json::toStd(item.title);
     out["detail"] = json::toStd(item.detail);
     out["actionLabel"] = item.actionLabel ? Json(json::toStd(*item.actionLabel)) : Json();
@@ -36,13 +36,13 @@ int runHealth(CliContext& c) {
 
     if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::object();
-        out["gemini"] = json::toStd(serviceStatus::name(state.health().gemini));
-        out["verification"] = json::toStd(serviceStatus::name(state.health().verification));
+        out["gemini"] = json::toStd(enumNames::name(state.health().gemini));
+        out["verification"] = json::toStd(enumNames::name(state.health().verification));
         Json items = Json::array();
         for (const auto& item : report.items())
             items.push_back(itemJson(item));
         out["items"] = items;
-        out["severity"] = json::toStd(productHealthSeverity::name(report.severity()));
+        out["severity"] = json::toStd(enumNames::name(report.severity()));
         out["label"] = json::toStd(report.label());
         out["readyForAnalysis"] = report.readyForAnalysis();
         out["summary"] = json::toStd(report.summary());

@@ -6,20 +6,11 @@
 
 namespace {
 
-template <typename E> QStringList idsOf(QString (*id)(E), const QList<E>& values) {
-    QStringList ids;
-    for (E v : values)
-        ids << id(v);
-    return ids;
-}
-
-template <typename E>
-QString idTable(const char* heading, QString (*id)(E), QString (*label)(E),
-                const QList<E>& values) {
+template <typename E> QString idTable(const char* heading, QString (*label)(E)) {
     QString text = QString::fromLatin1(heading) + QLatin1Char('\n');
-    for (E v : values)
-        text += QStringLiteral("  ") + id(v).leftJustified(14) + QLatin1Char(' ') + label(v) +
-                QLatin1Char('\n');
+    for (E v : enumNames::all<E>())
+        text += QStringLiteral("  ") + enumNames::name(v).leftJustified(14) + QLatin1Char(' ') +
+                label(v) + QLatin1Char('\n');
     return text;
 }
 
@@ -28,12 +19,12 @@ void printProfile(CliContext& c, const UserProfile& p) {
         c.printJson(p.toMap());
         return;
     }
-    c.out << "experience  " << experienceLevel::id(p.experienceLevel()) << " ("
+    c.out << "experience  " << enumNames::name(p.experienceLevel()) << " ("
           << experienceLevel::label(p.experienceLevel()) << ")\n"
           << "tools       " << p.primaryTools().join(QStringLiteral(", ")) << "\n"
-          << "focus       " << projectFocus::id(p.projectFocus()) << " ("
+          << "focus       " << enumNames::name(p.projectFocus()) << " ("
           << projectFocus::label(p.projectFocus()) << ")\n"
-          << "tone        " << toneLevel::id(p.tonePreference()) << " ("
+          << "tone        " << enumNames::name(p.tonePreference()) << " ("
           << toneLevel::label(p.tonePreference()) << ")\n"
           << "created     " << p.createdAt().toIsoString() << "\n";
 }
@@ -70,11 +61,12 @@ int runSet(CliContext& c) {
         for (const QString& tool : tools->split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!tool.trimmed().isEmpty())
                 toolList << tool.trimmed();
-    profile = profile.copyWith(experience ? std::optional(experienceLevel::fromId(*experience))
-                                          : std::nullopt,
-                               tools ? std::optional(toolList) : std::nullopt,
-                               focus ? std::optional(projectFocus::fromId(*focus)) : std::nullopt,
-                               tone ? std::optional(toneLevel::fromId(*tone)) : std::nullopt);
+    profile = profile.copyWith(
+        experience ? std::optional(enumNames::fromName<ExperienceLevel>(*experience))
+                   : std::nullopt,
+        tools ? std::optional(toolList) : std::nullopt,
+        focus ? std::optional(enumNames::fromName<ProjectFocus>(*focus)) : std::nullopt,
+        tone ? std::optional(enumNames::fromName<ToneLevel>(*tone)) : std::nullopt);
     async::runToEnd(state.saveProfile(profile));
     printProfile(c, profile);
     return 0;
@@ -83,10 +75,6 @@ int runSet(CliContext& c) {
 } // namespace
 
 CliCommand profileCommand() {
-    const auto experiences = experienceLevel::all();
-    const auto focuses = projectFocus::all();
-    const auto tones = toneLevel::all();
-
     CliCommand show{QStringLiteral("show"),
                     {},
                     QStringLiteral("the stored profile"),
@@ -98,21 +86,20 @@ CliCommand profileCommand() {
         {},
         QStringLiteral("store the onboarding answers; options left out keep their value"),
         {{QStringLiteral("--experience"), QStringLiteral("ID"), QStringLiteral("experience level"),
-          idsOf(&experienceLevel::id, experiences)},
+          enumNames::names<ExperienceLevel>()},
          {QStringLiteral("--tools"),
           QStringLiteral("A,B"),
           QStringLiteral("primary tools, comma-separated, first one first"),
           {}},
          {QStringLiteral("--focus"), QStringLiteral("ID"), QStringLiteral("what you build"),
-          idsOf(&projectFocus::id, focuses)},
+          enumNames::names<ProjectFocus>()},
          {QStringLiteral("--tone"), QStringLiteral("ID"), QStringLiteral("preferred tone"),
-          idsOf(&toneLevel::id, tones)},
+          enumNames::names<ToneLevel>()},
          userOption(),
          jsonOption()}};
     set.details =
-        idTable("Experience ids:", &experienceLevel::id, &experienceLevel::label, experiences) +
-        idTable("Focus ids:", &projectFocus::id, &projectFocus::label, focuses) +
-        idTable("Tone ids:", &toneLevel::id, &toneLevel::label, tones) +
+        idTable("Experience ids:", &experienceLevel::label) +
+        idTable("Focus ids:", &projectFocus::label) + idTable("Tone ids:", &toneLevel::label) +
         QStringLiteral("Tools the screens offer: Cursor, Windsurf, Claude Code, Codex, v0, "
                        "GitHub Copilot, Other.\n");
     set.run = runSet;

@@ -67,10 +67,8 @@ int runSnapshot(CliContext& c) {
         return 2;
     const bool combined = c.flag(QStringLiteral("--combined"));
     const QString effortName = c.value(QStringLiteral("--effort")).value_or(QString());
-    ModelEffort effort = ModelEffort::balanced;
-    for (ModelEffort e : modelEffort::all())
-        if (modelEffort::name(e) == effortName)
-            effort = e;
+    const ModelEffort effort =
+        enumNames::find<ModelEffort>(effortName).value_or(ModelEffort::balanced);
     const LoadedProject p =
         snapshotOf(*folder, c.value(QStringLiteral("--query")).value_or(""), effort);
     if (c.flag(QStringLiteral("--json"))) {
@@ -141,8 +139,8 @@ int runAudit(CliContext& c) {
     }
     c.out << report.label() << " (" << report.status() << "): " << report.summary() << "\n";
     for (const auto& issue : report.issues()) {
-        c.out << "  [" << projectAuditSeverity::name(issue.severity()) << "/"
-              << projectAuditCategory::name(issue.category()) << "] ";
+        c.out << "  [" << enumNames::name(issue.severity()) << "/"
+              << enumNames::name(issue.category()) << "] ";
         if (issue.file())
             c.out << oneLine(*issue.file()) << ": ";
         c.out << issue.title() << " — " << issue.detail() << "\n";

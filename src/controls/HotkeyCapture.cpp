@@ -1,15 +1,13 @@
 #include "controls/HotkeyCapture.h"
 
 #include "controls/ControlPaint.h"
+#include "platform/HotkeyCombo.h"
 #include "theme/AppTheme.h"
 
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 constexpr int kPadX = 14;
@@ -68,44 +66,11 @@ bool HotkeyCapture::isModifierKey(int key) {
     }
 }
 
-QString HotkeyCapture::keyDisplayName(int key, const QString& text) {
-    if (key == Qt::Key_Space)
-        return QStringLiteral("Space");
-    // Shift+Tab arrives as its own key; Shift is already among the modifiers.
-    if (key == Qt::Key_Backtab)
-        key = Qt::Key_Tab;
-    QString label;
-    if (key != 0 && key != Qt::Key_unknown)
-        label = QKeySequence(key).toString(QKeySequence::PortableText);
-    if (label.isEmpty()) {
-        // Control characters (Ctrl+letter gives them) are not labels.
-        const bool printable =
-            !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                           [](QChar c) { return c.isPrint() || c.isSurrogate(); });
-        if (printable)
-            label = text;
-    }
-    if (label.isEmpty())
-        return QStringLiteral("?");
-    const bool oneCharacter =
-        label.size() == 1 || (label.size() == 2 && label.at(0).isHighSurrogate());
-    return oneCharacter ? label.toUpper() : label;
-}
-
 QString HotkeyCapture::combinationText(Qt::KeyboardModifiers modifiers, int key,
                                        const QString& text) {
     if (isModifierKey(key))
         return {};
-    QString out;
-    if (modifiers & Qt::ControlModifier)
-        out += QChar(0x2303); // ⌃
-    if (modifiers & Qt::AltModifier)
-        out += QChar(0x2325); // ⌥
-    if (modifiers & Qt::ShiftModifier)
-        out += QChar(0x21E7); // ⇧
-    if (modifiers & Qt::MetaModifier)
-        out += QChar(0x2318); // ⌘ (Super)
-    return out + keyDisplayName(key, text);
+    return hotkeyCombo::text(QKeyCombination(modifiers, Qt::Key(key)), text);
 }
 
 bool HotkeyCapture::event(QEvent* event) {

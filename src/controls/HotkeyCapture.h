@@ -19,8 +19,6 @@ public:
     // The combination text for a key press, or an empty text for a modifier key alone.
     static QString combinationText(Qt::KeyboardModifiers modifiers, int key,
                                    const QString& text = {});
-    // The name a key is shown by: its label, "Space", "?" when it has none, one letter upper case.
-    static QString keyDisplayName(int key, const QString& text = {});
     static bool isModifierKey(int key);
 
 protected:

@@ -29,3 +29,25 @@ private:
     std::optional<T> m_value;
     QString m_error;
 };
+
+// Success, or the one-sentence reason an operation that gives nothing back failed.
+template <> class Result<void> {
+public:
+    static Result success() { return Result(std::nullopt); }
+    static Result failure(QString error) { return Result(std::move(error)); }
+
+    bool ok() const { return !m_error.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Empty on success.
+    const QString& error() const;
+
+private:
+    explicit Result(std::optional<QString> error)
+        : m_error(std::move(error)) {}
+    std::optional<QString> m_error;
+};
+
+inline const QString& Result<void>::error() const {
+    static const QString none;
+    return m_error ? *m_error : none;
+}

@@ -4,55 +4,33 @@
 
 namespace {
 
-template <typename E> struct Choice {
-    E value;
-    const char* name;
+// What the composer and the request text say of a choice, in the order of the values.
+struct ChoiceTexts {
     const char* label;
     const char* hint;
     const char* line;
 };
 
-constexpr std::array<Choice<ModelEffort>, 3> kEfforts{{
-    {ModelEffort::fast, "fast", "Fast", "Quickest, lighter check",
+constexpr std::array<ChoiceTexts, 3> kEfforts{{
+    {"Fast", "Quickest, lighter check",
      "Fast: prioritize the shortest accurate prompt; avoid extra diagnosis."},
-    {ModelEffort::balanced, "balanced", "Balanced", "Good default",
+    {"Balanced", "Good default",
      "Balanced: produce a precise prompt with enough context to implement safely."},
-    {ModelEffort::deep, "deep", "Deep", "Slower, stricter checks",
+    {"Deep", "Slower, stricter checks",
      "Deep: inspect relationships between files and include implementation constraints."},
 }};
+static_assert(kEfforts.size() == enumNames::count<ModelEffort>());
 
-constexpr std::array<Choice<ActionMode>, 3> kModes{{
-    {ActionMode::promptOnly, "promptOnly", "Prompt", "Copy-ready instruction",
-     "Output a copy-ready prompt for the target coding tool."},
-    {ActionMode::fullAccess, "fullAccess", "Full access", "Inspects files first",
+constexpr std::array<ChoiceTexts, 3> kModes{{
+    {"Prompt", "Copy-ready instruction", "Output a copy-ready prompt for the target coding tool."},
+    {"Full access", "Inspects files first",
      "Write the prompt as if the coding agent has full local repository access and should "
      "inspect related files before editing."},
-    {ActionMode::autoEdit, "autoEdit", "Auto edit", "Edits and runs checks",
+    {"Auto edit", "Edits and runs checks",
      "Write the prompt as an auto-apply instruction: the coding agent should make the changes "
      "directly, run checks, and report changed files."},
 }};
-
-template <typename E, size_t N> const Choice<E>& find(const std::array<Choice<E>, N>& t, E v) {
-    for (const auto& c : t)
-        if (c.value == v)
-            return c;
-    return t.front();
-}
-
-template <typename E, size_t N>
-E fromNameIn(const std::array<Choice<E>, N>& t, const QString& name, E fallback) {
-    for (const auto& c : t)
-        if (name == QLatin1String(c.name))
-            return c.value;
-    return fallback;
-}
-
-template <typename E, size_t N> QList<E> allOf(const std::array<Choice<E>, N>& t) {
-    QList<E> out;
-    for (const auto& c : t)
-        out.append(c.value);
-    return out;
-}
+static_assert(kModes.size() == enumNames::count<ActionMode>());
 
 QString boolText(bool b) {
     return b ? QStringLiteral("true") : QStringLiteral("false");
@@ -60,42 +38,24 @@ QString boolText(bool b) {
 
 } // namespace
 
-QString modelEffort::name(ModelEffort v) {
-    return QLatin1String(find(kEfforts, v).name);
-}
 QString modelEffort::label(ModelEffort v) {
-    return QLatin1String(find(kEfforts, v).label);
+    return QLatin1String(kEfforts[std::size_t(v)].label);
 }
 QString modelEffort::hint(ModelEffort v) {
-    return QLatin1String(find(kEfforts, v).hint);
+    return QLatin1String(kEfforts[std::size_t(v)].hint);
 }
 QString modelEffort::promptLine(ModelEffort v) {
-    return QLatin1String(find(kEfforts, v).line);
-}
-ModelEffort modelEffort::fromName(const QString& n) {
-    return fromNameIn(kEfforts, n, ModelEffort::balanced);
-}
-QList<ModelEffort> modelEffort::all() {
-    return allOf(kEfforts);
+    return QLatin1String(kEfforts[std::size_t(v)].line);
 }
 
-QString actionMode::name(ActionMode v) {
-    return QLatin1String(find(kModes, v).name);
-}
 QString actionMode::label(ActionMode v) {
-    return QLatin1String(find(kModes, v).label);
+    return QLatin1String(kModes[std::size_t(v)].label);
 }
 QString actionMode::hint(ActionMode v) {
-    return QLatin1String(find(kModes, v).hint);
+    return QLatin1String(kModes[std::size_t(v)].hint);
 }
 QString actionMode::promptLine(ActionMode v) {
-    return QLatin1String(find(kModes, v).line);
-}
-ActionMode actionMode::fromName(const QString& n) {
-    return fromNameIn(kModes, n, ActionMode::promptOnly);
-}
-QList<ActionMode> actionMode::all() {
-    return allOf(kModes);
+    return QLatin1String(kModes[std::size_t(v)].line);
 }
 
 AnalysisPreferences::AnalysisPreferences(ModelEffort effort, ActionMode actionMode,
@@ -120,8 +80,8 @@ QString AnalysisPreferences::toPromptDirectives() const {
 
 Json AnalysisPreferences::toMap() const {
     Json map = Json::object();
-    map["effort"] = json::toStd(modelEffort::name(m_effort));
-    map["actionMode"] = json::toStd(actionMode::name(m_actionMode));
+    map["effort"] = json::toStd(enumNames::name(m_effort));
+    map["actionMode"] = json::toStd(enumNames::name(m_actionMode));
     map["screenContext"] = m_screenContext;
     map["autoFileSearch"] = m_autoFileSearch;
     map["securityAudit"] = m_securityAudit;
@@ -131,8 +91,8 @@ Json AnalysisPreferences::toMap() const {
 
 AnalysisPreferences AnalysisPreferences::fromMap(const Json& map) {
     return AnalysisPreferences(
-        modelEffort::fromName(json::stringOr(map, "effort")),
-        actionMode::fromName(json::stringOr(map, "actionMode")),
+        enumNames::fromName<ModelEffort>(json::stringOr(map, "effort")),
+        enumNames::fromName<ActionMode>(json::stringOr(map, "actionMode")),
         json::boolOr(map, "screenContext", true), json::boolOr(map, "autoFileSearch", true),
         json::boolOr(map, "securityAudit", true), json::boolOr(map, "bugAudit", true));
 }

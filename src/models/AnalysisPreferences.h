@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "core/Json.h"
 
 #include <QList>
@@ -8,23 +9,25 @@
 enum class ModelEffort { fast, balanced, deep };
 enum class ActionMode { promptOnly, fullAccess, autoEdit };
 
-// Name, composer label and hint, and the line the request text carries, for each choice.
+template <>
+struct EnumNames<ModelEffort>
+    : enumNames::NamesOr<ModelEffort::balanced, "fast", "balanced", "deep"> {};
+
+template <>
+struct EnumNames<ActionMode>
+    : enumNames::NamesOr<ActionMode::promptOnly, "promptOnly", "fullAccess", "autoEdit"> {};
+
+// The composer label and hint, and the line the request text carries, for each choice.
 namespace modelEffort {
-QString name(ModelEffort v);
 QString label(ModelEffort v);
 QString hint(ModelEffort v);
 QString promptLine(ModelEffort v);
-ModelEffort fromName(const QString& name); // fallback balanced
-QList<ModelEffort> all();
 } // namespace modelEffort
 
 namespace actionMode {
-QString name(ActionMode v);
 QString label(ActionMode v);
 QString hint(ActionMode v);
 QString promptLine(ActionMode v);
-ActionMode fromName(const QString& name); // fallback promptOnly
-QList<ActionMode> all();
 } // namespace actionMode
 
 // The choices made in the composer for one request.

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 // `notUsed`: mock mode, in which no request of any kind goes to the service.
 enum class ServiceStatus { unknown, healthy, degraded, unconfigured, notUsed };
 
-namespace serviceStatus {
-QString name(ServiceStatus v);
-} // namespace serviceStatus
+template <>
+struct EnumNames<ServiceStatus>
+    : enumNames::Names<"unknown", "healthy", "degraded", "unconfigured", "notUsed"> {};
 
 // Whether the two model services answered the start-up probe.
 struct AppHealth {

@@ -2,11 +2,6 @@
 
 namespace backendSyncMode {
 
-QString name(BackendSyncMode v) {
-    return v == BackendSyncMode::localOnly ? QStringLiteral("localOnly")
-                                           : QStringLiteral("cloudReady");
-}
-
 QString description(BackendSyncMode v) {
     return v == BackendSyncMode::localOnly
                ? QStringLiteral("Code, prompts, and history stay on this computer. Cloud adapters "

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 #include <optional>
 
 enum class BackendSyncMode { localOnly, cloudReady };
 
+template <> struct EnumNames<BackendSyncMode> : enumNames::Names<"localOnly", "cloudReady"> {};
+
 namespace backendSyncMode {
-QString name(BackendSyncMode v);
 // What a view shows for the mode when the state carries no message.
 QString description(BackendSyncMode v);
 } // namespace backendSyncMode

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,13 +9,10 @@
 enum class ProductHealthSeverity { ok, info, warning, critical };
 enum class ProductHealthArea { ai, privacy };
 
-namespace productHealthSeverity {
-QString name(ProductHealthSeverity v);
-} // namespace productHealthSeverity
+template <>
+struct EnumNames<ProductHealthSeverity> : enumNames::Names<"ok", "info", "warning", "critical"> {};
 
-namespace productHealthArea {
-QString name(ProductHealthArea v);
-} // namespace productHealthArea
+template <> struct EnumNames<ProductHealthArea> : enumNames::Names<"ai", "privacy"> {};
 
 // One line of the readiness report.
 struct ProductHealthItem {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "core/Json.h"
 
 #include <QString>
@@ -9,15 +10,14 @@
 enum class ProjectAuditSeverity { info, warning, high };
 enum class ProjectAuditCategory { security, bug, accessibility, responsive };
 
-namespace projectAuditSeverity {
-QString name(ProjectAuditSeverity v);
-ProjectAuditSeverity fromName(const QString& name); // fallback info
-} // namespace projectAuditSeverity
+template <>
+struct EnumNames<ProjectAuditSeverity>
+    : enumNames::NamesOr<ProjectAuditSeverity::info, "info", "warning", "high"> {};
 
-namespace projectAuditCategory {
-QString name(ProjectAuditCategory v);
-ProjectAuditCategory fromName(const QString& name); // fallback bug
-} // namespace projectAuditCategory
+template <>
+struct EnumNames<ProjectAuditCategory> : enumNames::NamesOr<ProjectAuditCategory::bug, "security",
+                                                            "bug", "accessibility", "responsive"> {
+};
 
 // One smell the local audit found.
 class ProjectAuditIssue {

@@ -66,9 +66,8 @@ QString ProjectAuditReport::toPromptBlock() const {
         return QStringLiteral("LOCAL AUDIT:\n- No deterministic local bug/security signals found.");
     QStringList lines;
     for (const auto& issue : m_issues.mid(0, 8)) {
-        QString line = QStringLiteral("- [") + projectAuditSeverity::name(issue.severity()) +
-                       QLatin1Char('/') + projectAuditCategory::name(issue.category()) +
-                       QStringLiteral("] ");
+        QString line = QStringLiteral("- [") + enumNames::name(issue.severity()) +
+                       QLatin1Char('/') + enumNames::name(issue.category()) + QStringLiteral("] ");
         if (issue.file())
             line += QLatin1Char('@') + *issue.file() + QStringLiteral(": ");
         line += issue.title() + QStringLiteral(" — ") + issue.detail();

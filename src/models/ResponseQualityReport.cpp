@@ -1,17 +1,5 @@
 #include "models/ResponseQualityReport.h"
 
-QString responseQualityStatus::name(ResponseQualityStatus v) {
-    switch (v) {
-    case ResponseQualityStatus::passed:
-        return QStringLiteral("passed");
-    case ResponseQualityStatus::warning:
-        return QStringLiteral("warning");
-    case ResponseQualityStatus::failed:
-        break;
-    }
-    return QStringLiteral("failed");
-}
-
 ResponseQualityReport::ResponseQualityReport(QStringList passes, QStringList warnings,
                                              QStringList failures)
     : m_passes(std::move(passes))

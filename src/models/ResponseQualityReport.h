@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 #include <QStringList>
 
 enum class ResponseQualityStatus { passed, warning, failed };
 
-namespace responseQualityStatus {
-QString name(ResponseQualityStatus v);
-} // namespace responseQualityStatus
+template <>
+struct EnumNames<ResponseQualityStatus> : enumNames::Names<"passed", "warning", "failed"> {};
 
 // The local quality check's notes on a draft, in the order the rules ran.
 class ResponseQualityReport {
@@ -15,7 +16,7 @@ public:
     ResponseQualityReport(QStringList passes, QStringList warnings, QStringList failures);
 
     ResponseQualityStatus status() const;
-    QString statusName() const { return responseQualityStatus::name(status()); }
+    QString statusName() const { return enumNames::name(status()); }
     const QStringList& passes() const { return m_passes; }
     const QStringList& warnings() const { return m_warnings; }
     const QStringList& failures() const { return m_failures; }

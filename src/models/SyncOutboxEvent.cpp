@@ -1,14 +1,9 @@
 #include "models/SyncOutboxEvent.h"
 
-#include "core/EnumNames.h"
-
 #include <array>
 #include <utility>
 
 namespace {
-
-constexpr std::array kTypeNames{"analysisCreated", "projectLinked"};
-constexpr std::array kStatusNames{"pending", "flushed", "failed"};
 
 std::optional<LocalDateTime> dateAt(const Json& map, const char* key) {
     const auto text = json::string(map, key);
@@ -28,24 +23,6 @@ bool isPlain(const Json& value) {
 }
 
 } // namespace
-
-namespace syncEventType {
-QString name(SyncEventType v) {
-    return enumNames::name(kTypeNames, v);
-}
-SyncEventType fromName(const QString& name) {
-    return enumNames::fromName(kTypeNames, name, SyncEventType::analysisCreated);
-}
-} // namespace syncEventType
-
-namespace syncEventStatus {
-QString name(SyncEventStatus v) {
-    return enumNames::name(kStatusNames, v);
-}
-SyncEventStatus fromName(const QString& name) {
-    return enumNames::fromName(kStatusNames, name, SyncEventStatus::pending);
-}
-} // namespace syncEventStatus
 
 SyncOutboxEvent::SyncOutboxEvent(QString id, SyncEventType type, SyncEventStatus status,
                                  LocalDateTime createdAt, Json payload,
@@ -71,8 +48,8 @@ SyncOutboxEvent SyncOutboxEvent::copyWith(std::optional<SyncEventStatus> status,
 Json SyncOutboxEvent::toMap() const {
     Json map = Json::object();
     map["id"] = json::toStd(m_id);
-    map["type"] = json::toStd(syncEventType::name(m_type));
-    map["status"] = json::toStd(syncEventStatus::name(m_status));
+    map["type"] = json::toStd(enumNames::name(m_type));
+    map["status"] = json::toStd(enumNames::name(m_status));
     map["createdAt"] = json::toStd(m_createdAt.toIsoString());
     map["payload"] = m_payload;
     map["lastAttemptAt"] =
@@ -85,8 +62,8 @@ Json SyncOutboxEvent::toMap() const {
 SyncOutboxEvent SyncOutboxEvent::fromMap(const Json& map, LocalDateTime now) {
     const Json* payload = json::object(map, "payload");
     return SyncOutboxEvent(json::stringOr(map, "id"),
-                           syncEventType::fromName(json::stringOr(map, "type")),
-                           syncEventStatus::fromName(json::stringOr(map, "status")),
+                           enumNames::fromName<SyncEventType>(json::stringOr(map, "type")),
+                           enumNames::fromName<SyncEventStatus>(json::stringOr(map, "status")),
                            dateAt(map, "createdAt").value_or(now),
                            payload ? *payload : Json::object(), dateAt(map, "lastAttemptAt"),
                            int(json::intOr(map, "attemptCount", 0)), json::string(map, "error"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "core/Json.h"
 #include "core/LocalDateTime.h"
 
@@ -10,15 +11,13 @@
 enum class SyncEventType { analysisCreated, projectLinked };
 enum class SyncEventStatus { pending, flushed, failed };
 
-namespace syncEventType {
-QString name(SyncEventType v);
-SyncEventType fromName(const QString& name); // fallback analysisCreated
-} // namespace syncEventType
+template <>
+struct EnumNames<SyncEventType>
+    : enumNames::NamesOr<SyncEventType::analysisCreated, "analysisCreated", "projectLinked"> {};
 
-namespace syncEventStatus {
-QString name(SyncEventStatus v);
-SyncEventStatus fromName(const QString& name); // fallback pending
-} // namespace syncEventStatus
+template <>
+struct EnumNames<SyncEventStatus>
+    : enumNames::NamesOr<SyncEventStatus::pending, "pending", "flushed", "failed"> {};
 
 // One metadata event of the local outbox: identifiers, counts and statuses only.
 class SyncOutboxEvent {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "core/Json.h"
 #include "core/LocalDateTime.h"
 
@@ -14,28 +15,31 @@ enum class ToneLevel { technical, explained };
 
 // Each profile choice has a stored id, a label for the profile chips and a description that
 // the model prompts quote. Unknown ids fall back to the middle-of-the-road choice.
+template <>
+struct EnumNames<ExperienceLevel>
+    : enumNames::NamesOr<ExperienceLevel::promptFirst, "vibe-coder", "prompt-first", "developer"> {
+};
+
+template <>
+struct EnumNames<ProjectFocus>
+    : enumNames::NamesOr<ProjectFocus::personal, "client-sites", "saas", "personal", "mobile"> {};
+
+template <>
+struct EnumNames<ToneLevel> : enumNames::NamesOr<ToneLevel::explained, "technical", "explained"> {};
+
 namespace experienceLevel {
-QString id(ExperienceLevel v);
 QString label(ExperienceLevel v);
 QString promptDescription(ExperienceLevel v);
-ExperienceLevel fromId(const QString& id); // fallback promptFirst
-QList<ExperienceLevel> all();
 } // namespace experienceLevel
 
 namespace projectFocus {
-QString id(ProjectFocus v);
 QString label(ProjectFocus v);
 QString promptDescription(ProjectFocus v);
-ProjectFocus fromId(const QString& id); // fallback personal
-QList<ProjectFocus> all();
 } // namespace projectFocus
 
 namespace toneLevel {
-QString id(ToneLevel v);
 QString label(ToneLevel v);
 QString promptDescription(ToneLevel v);
-ToneLevel fromId(const QString& id); // fallback explained
-QList<ToneLevel> all();
 } // namespace toneLevel
 
 // The onboarding answers.

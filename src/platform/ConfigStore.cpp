@@ -218,26 +218,26 @@ Result<Json> ConfigStore::readForUpdate() const {
     return *parsed;
 }
 
-Result<bool> ConfigStore::set(const QString& key, const QString& value) const {
+Result<void> ConfigStore::set(const QString& key, const QString& value) const {
     if (!keys().contains(key))
-        return Result<bool>::failure(
+        return Result<void>::failure(
             QStringLiteral("Unknown configuration key \"%1\"; known keys: %2.")
                 .arg(key, keys().join(QStringLiteral(", "))));
 
     Result<Json> read = readForUpdate();
     if (!read)
-        return Result<bool>::failure(read.error());
+        return Result<void>::failure(read.error());
     Json file = std::move(*read);
     if (key == QLatin1String(kMockKey)) {
         const auto on = parseSwitch(value);
         if (!on)
-            return Result<bool>::failure(QStringLiteral("mockMode takes true or false."));
+            return Result<void>::failure(QStringLiteral("mockMode takes true or false."));
         file[kMockKey] = *on;
     } else if (key == QLatin1String(kTimeoutKey)) {
         bool ok = false;
         const qint64 ms = value.toLongLong(&ok);
         if (!ok || ms < kMinGenerationTimeoutMs || ms > kMaxGenerationTimeoutMs)
-            return Result<bool>::failure(
+            return Result<void>::failure(
                 QStringLiteral("generationTimeoutMs takes a whole number of milliseconds from "
                                "%1 to %2.")
                     .arg(kMinGenerationTimeoutMs)
@@ -249,12 +249,12 @@ Result<bool> ConfigStore::set(const QString& key, const QString& value) const {
     return writeFile(file);
 }
 
-Result<bool> ConfigStore::remove(const QString& key) const {
+Result<void> ConfigStore::remove(const QString& key) const {
     Result<Json> read = readForUpdate();
     if (!read)
-        return Result<bool>::failure(read.error());
+        return Result<void>::failure(read.error());
     if (!read->contains(key.toStdString()))
-        return true;
+        return Result<void>::success();
     read->erase(key.toStdString());
     return writeFile(*read);
 }
@@ -273,10 +273,10 @@ QStringList ConfigStore::keyringKeys() const {
     return out;
 }
 
-Result<bool> ConfigStore::setKeptInKeyring(const QString& key, bool kept) const {
+Result<void> ConfigStore::setKeptInKeyring(const QString& key, bool kept) const {
     Result<Json> read = readForUpdate();
     if (!read)
-        return Result<bool>::failure(read.error());
+        return Result<void>::failure(read.error());
     Json file = std::move(*read);
     QStringList listed = keyringKeys();
     listed.removeAll(key);
@@ -304,11 +304,11 @@ bool ConfigStore::fileHolds(const QString& key) const {
            !json::toQ(it->get_ref<const std::string&>()).trimmed().isEmpty();
 }
 
-Result<bool> ConfigStore::writeFile(const Json& file) const {
+Result<void> ConfigStore::writeFile(const Json& file) const {
     const QString dir = QFileInfo(m_path).absolutePath();
     if (!QFileInfo::exists(dir)) {
         if (!QDir().mkpath(dir))
-            return Result<bool>::failure(
+            return Result<void>::failure(
                 QStringLiteral("Vellaro cannot create the configuration directory %1.").arg(dir));
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                        QFileDevice::ExeOwner);
@@ -320,7 +320,7 @@ Result<bool> ConfigStore::writeFile(const Json& file) const {
     QFile tmp(tmpPath);
     if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return Result<bool>::failure(
+        return Result<void>::failure(
             QStringLiteral("Vellaro cannot write the configuration file %1.").arg(m_path));
     const std::string text = file.dump(2) + "\n";
     const bool written = tmp.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
@@ -329,8 +329,8 @@ Result<bool> ConfigStore::writeFile(const Json& file) const {
     if (!written || std::rename(QFile::encodeName(tmpPath).constData(),
                                 QFile::encodeName(m_path).constData()) != 0) {
         QFile::remove(tmpPath);
-        return Result<bool>::failure(
+        return Result<void>::failure(
             QStringLiteral("Vellaro cannot write the configuration file %1.").arg(m_path));
     }
-    return true;
+    return Result<void>::success();
 }

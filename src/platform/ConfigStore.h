@@ -32,23 +32,23 @@ public:
 
     // Sets one key of the file ("geminiApiKey", "geminiModel", "geminiBaseUrl",
     // "azureOpenAiEndpoint", "azureOpenAiApiKey", "accountSalt", "mockMode"), keeping the others.
-    Result<bool> set(const QString& key, const QString& value) const;
+    Result<void> set(const QString& key, const QString& value) const;
 
     static QStringList keys();
 
     // Removes one key from the file, keeping the others; a key that is not there is no error.
-    Result<bool> remove(const QString& key) const;
+    Result<void> remove(const QString& key) const;
     // The keys whose value the desktop keyring keeps instead of the file (the file's
     // "keyring" list). Marking one also drops its value from the file.
     QStringList keyringKeys() const;
-    Result<bool> setKeptInKeyring(const QString& key, bool kept) const;
+    Result<void> setKeptInKeyring(const QString& key, bool kept) const;
     // Whether the file itself holds a non-empty value for the key.
     bool fileHolds(const QString& key) const;
 
 private:
     // The file's object (an empty one when there is no file), or why it cannot be changed.
     Result<Json> readForUpdate() const;
-    Result<bool> writeFile(const Json& file) const;
+    Result<void> writeFile(const Json& file) const;
 
     const Environment& m_env;
     QString m_path;

@@ -53,25 +53,25 @@ QCoro::Task<Result<std::optional<QString>>> KeychainSecretStore::read(QString na
     co_return R(reader->textData());
 }
 
-QCoro::Task<Result<bool>> KeychainSecretStore::write(QString name, QString secret) {
+QCoro::Task<Result<void>> KeychainSecretStore::write(QString name, QString secret) {
     JobPtr job = owned(new QKeychain::WritePasswordJob(m_service));
     auto* writer = static_cast<QKeychain::WritePasswordJob*>(job.get());
     writer->setKey(name);
     writer->setTextData(secret);
     if (!co_await run(writer))
-        co_return Result<bool>::failure(kTimedOut);
+        co_return Result<void>::failure(kTimedOut);
     if (writer->error() != QKeychain::NoError)
-        co_return Result<bool>::failure(failure(*writer));
-    co_return true;
+        co_return Result<void>::failure(failure(*writer));
+    co_return Result<void>::success();
 }
 
-QCoro::Task<Result<bool>> KeychainSecretStore::remove(QString name) {
+QCoro::Task<Result<void>> KeychainSecretStore::remove(QString name) {
     JobPtr job = owned(new QKeychain::DeletePasswordJob(m_service));
     auto* remover = static_cast<QKeychain::DeletePasswordJob*>(job.get());
     remover->setKey(name);
     if (!co_await run(remover))
-        co_return Result<bool>::failure(kTimedOut);
+        co_return Result<void>::failure(kTimedOut);
     if (remover->error() != QKeychain::NoError && remover->error() != QKeychain::EntryNotFound)
-        co_return Result<bool>::failure(failure(*remover));
-    co_return true;
+        co_return Result<void>::failure(failure(*remover));
+    co_return Result<void>::success();
 }

@@ -15,8 +15,8 @@ public:
     explicit KeychainSecretStore(QString service = kService);
 
     QCoro::Task<Result<std::optional<QString>>> read(QString name) override;
-    QCoro::Task<Result<bool>> write(QString name, QString secret) override;
-    QCoro::Task<Result<bool>> remove(QString name) override;
+    QCoro::Task<Result<void>> write(QString name, QString secret) override;
+    QCoro::Task<Result<void>> remove(QString name) override;
 
 private:
     QString m_service;

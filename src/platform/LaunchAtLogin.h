@@ -8,5 +8,5 @@ public:
     virtual ~LaunchAtLogin() = default;
     virtual bool isEnabled() const = 0;
     // Turns it on or off; the reason in one sentence when that cannot be done.
-    virtual Result<bool> setEnabled(bool on) = 0;
+    virtual Result<void> setEnabled(bool on) = 0;
 };

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <unistd.h>
 
-Result<bool> privateFile::write(const QString& path, const QByteArray& bytes) {
+Result<void> privateFile::write(const QString& path, const QByteArray& bytes) {
     const auto failure = [&](const QString& reason) {
-        return Result<bool>::failure(
+        return Result<void>::failure(
             QStringLiteral("Vellaro cannot write %1: %2.").arg(path, reason));
     };
     const QFileInfo target(path);
@@ -29,5 +29,5 @@ Result<bool> privateFile::write(const QString& path, const QByteArray& bytes) {
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return failure(QString::fromLocal8Bit(std::strerror(errno)));
     tmp.setAutoRemove(false);
-    return true;
+    return Result<void>::success();
 }

@@ -16,7 +16,7 @@ public:
 
     // None when the keyring holds no entry under the name.
     virtual QCoro::Task<Result<std::optional<QString>>> read(QString name) = 0;
-    virtual QCoro::Task<Result<bool>> write(QString name, QString secret) = 0;
+    virtual QCoro::Task<Result<void>> write(QString name, QString secret) = 0;
     // Removing an entry that does not exist succeeds.
-    virtual QCoro::Task<Result<bool>> remove(QString name) = 0;
+    virtual QCoro::Task<Result<void>> remove(QString name) = 0;
 };

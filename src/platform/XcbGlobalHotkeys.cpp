@@ -1,6 +1,7 @@
 #include "platform/XcbGlobalHotkeys.h"
 
 #include "core/Log.h"
+#include "platform/HotkeyCombo.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -20,30 +22,27 @@ constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK,
 constexpr uint16_t kRelevantModifiers =
     XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-uint16_t maskOf(const QList<HotkeyModifier>& modifiers) {
+// Alt is Mod1 and Super is Mod4 on every common keyboard map.
+uint16_t maskOf(Qt::KeyboardModifiers modifiers) {
     uint16_t mask = 0;
-    for (HotkeyModifier m : modifiers) {
-        switch (m) {
-        case HotkeyModifier::control:
-            mask |= XCB_MOD_MASK_CONTROL;
-            break;
-        case HotkeyModifier::option:
-            mask |= XCB_MOD_MASK_1;
-            break;
-        case HotkeyModifier::shift:
-            mask |= XCB_MOD_MASK_SHIFT;
-            break;
-        case HotkeyModifier::command:
-            mask |= XCB_MOD_MASK_4;
-            break;
-        }
-    }
+    if (modifiers & Qt::ControlModifier)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Qt::AltModifier)
+        mask |= XCB_MOD_MASK_1;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Qt::MetaModifier)
+        mask |= XCB_MOD_MASK_4;
     return mask;
 }
 
-// Letters grab their lower-case keysym (the key itself); digits their own.
-xcb_keysym_t keysymOf(QChar key) {
-    return xcb_keysym_t(key.toLower().unicode());
+// Letters grab their lower-case keysym (the key itself); digits their own. None for other keys.
+std::optional<xcb_keysym_t> keysymOf(Qt::Key key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return xcb_keysym_t(key - Qt::Key_A + 'a');
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return xcb_keysym_t(key);
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,20 +77,22 @@ void XcbGlobalHotkeys::ungrab(const Grab& grab) {
         xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers | variant);
 }
 
-QCoro::Task<Result<bool>> XcbGlobalHotkeys::registerHotkey(HotkeyDescription hotkey,
+QCoro::Task<Result<void>> XcbGlobalHotkeys::registerHotkey(QKeyCombination hotkey,
                                                            std::function<void()> onKeyDown) {
-    using R = Result<bool>;
+    using R = Result<void>;
     if (!m_connection)
         co_return R::failure(QStringLiteral("Global hotkeys are not available on this desktop."));
 
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysymOf(hotkey.key));
+    const std::optional<xcb_keysym_t> keysym = keysymOf(hotkey.key());
+    xcb_keycode_t* codes = keysym ? xcb_key_symbols_get_keycode(m_symbols, *keysym) : nullptr;
     if (!codes || codes[0] == XCB_NO_SYMBOL) {
         std::free(codes);
-        co_return R::failure(QStringLiteral("No key on this keyboard types %1.").arg(hotkey.key));
+        co_return R::failure(QStringLiteral("No key on this keyboard types %1.")
+                                 .arg(hotkeyCombo::keyName(hotkey.key())));
     }
     const uint8_t keycode = codes[0];
     std::free(codes);
-    const uint16_t modifiers = maskOf(hotkey.modifiers);
+    const uint16_t modifiers = maskOf(hotkey.keyboardModifiers());
     if (m_grabs.contains(grabKey(keycode, modifiers)))
         co_return R::failure(QStringLiteral("This shortcut is already registered."));
 
@@ -114,7 +115,7 @@ QCoro::Task<Result<bool>> XcbGlobalHotkeys::registerHotkey(HotkeyDescription hot
         co_return R::failure(QStringLiteral("Another application already uses this shortcut."));
     }
     m_grabs.insert(grabKey(keycode, modifiers), grab);
-    co_return true;
+    co_return Result<void>::success();
 }
 
 QCoro::Task<> XcbGlobalHotkeys::unregisterAll() {

@@ -19,7 +19,7 @@ public:
     ~XcbGlobalHotkeys() override;
 
     bool isAvailable() const override { return m_connection != nullptr; }
-    QCoro::Task<Result<bool>> registerHotkey(HotkeyDescription hotkey,
+    QCoro::Task<Result<void>> registerHotkey(QKeyCombination hotkey,
                                              std::function<void()> onKeyDown) override;
     QCoro::Task<> unregisterAll() override;
 

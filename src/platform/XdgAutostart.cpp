@@ -43,17 +43,17 @@ QString XdgAutostart::execValue(const QString& program) {
         .replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
-Result<bool> XdgAutostart::setEnabled(bool on) {
+Result<void> XdgAutostart::setEnabled(bool on) {
     const QString path = entryPath();
     if (!on) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
-            return Result<bool>::failure(
+            return Result<void>::failure(
                 QStringLiteral("Vellaro cannot remove its login entry %1.").arg(path));
-        return true;
+        return Result<void>::success();
     }
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return Result<bool>::failure(
+        return Result<void>::failure(
             QStringLiteral("Vellaro cannot create the folder %1 for its login entry.").arg(folder));
     QSaveFile file(path);
     const QString text = QStringLiteral("[Desktop Entry]\n"
@@ -66,7 +66,7 @@ Result<bool> XdgAutostart::setEnabled(bool on) {
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(execValue(m_program));
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return Result<bool>::failure(QStringLiteral("Vellaro cannot write its login entry %1: %2.")
+        return Result<void>::failure(QStringLiteral("Vellaro cannot write its login entry %1: %2.")
                                          .arg(path, file.errorString()));
-    return true;
+    return Result<void>::success();
 }

@@ -15,7 +15,7 @@ public:
 
     QString entryPath() const;
     bool isEnabled() const override;
-    Result<bool> setEnabled(bool on) override;
+    Result<void> setEnabled(bool on) override;
 
     // The Exec value that runs `program` with no arguments, quoted as desktop entries need.
     static QString execValue(const QString& program);

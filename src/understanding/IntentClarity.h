@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 enum class IntentClarity { clear, vague, veryVague };
 
-namespace intentClarity {
-QString name(IntentClarity v);
-} // namespace intentClarity
+template <> struct EnumNames<IntentClarity> : enumNames::Names<"clear", "vague", "veryVague"> {};

@@ -4,18 +4,6 @@
 
 #include <array>
 
-QString intentClarity::name(IntentClarity v) {
-    switch (v) {
-    case IntentClarity::clear:
-        return QStringLiteral("clear");
-    case IntentClarity::vague:
-        return QStringLiteral("vague");
-    case IntentClarity::veryVague:
-        break;
-    }
-    return QStringLiteral("veryVague");
-}
-
 IntentClarity IntentPreChecker::check(const QString& request) {
     const QString text = request.trimmed();
     if (text.isEmpty())

@@ -519,7 +519,7 @@ TEST_P(AnalyzeVerificationTest, TheSecondPassDecidesTheStatus) {
     EXPECT_EQ(state().verificationStatus(), GetParam().expected);
     EXPECT_EQ(state().response()->improvedPrompt().contains(QStringLiteral("name no other file")),
               GetParam().corrected);
-    EXPECT_EQ(state().trace()->verificationStatus, verificationStatus::name(GetParam().expected));
+    EXPECT_EQ(state().trace()->verificationStatus, enumNames::name(GetParam().expected));
     EXPECT_EQ(azure.chatCount() > 0, GetParam().verdict.has_value());
 }
 

@@ -1,35 +1,33 @@
-#include "app/HotkeyCombo.h"
+#include "platform/HotkeyCombo.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using M = HotkeyModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kAlt = Qt::AltModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kSuper = Qt::MetaModifier;
 
-TEST(HotkeyCombo, ParsesModifiersInTheOrderWrittenAndOneLetterOrDigit) {
+TEST(HotkeyCombo, ParsesModifiersInAnyOrderAndOneLetterOrDigit) {
     struct Case {
         const char* text;
-        char key;
-        QList<M> modifiers;
+        QKeyCombination expected;
     };
     const Case cases[] = {
-        {"\u2318\u21E7E", 'E', {M::command, M::shift}},
-        {"\u21E7\u2318E", 'E', {M::shift, M::command}},
-        {"\u2318\u21E7e", 'E', {M::command, M::shift}},
-        {"E", 'E', {}},
-        {"\u2318\u2318K", 'K', {M::command, M::command}},
-        {"\u2303\u23257", '7', {M::control, M::option}},
-        {"\u2303\u2325\u21E7\u2318Z", 'Z', {M::control, M::option, M::shift, M::command}},
+        {"\u2318\u21E7E", kSuper | kShift | Qt::Key_E},
+        {"\u21E7\u2318E", kSuper | kShift | Qt::Key_E},
+        {"\u2318\u21E7e", kSuper | kShift | Qt::Key_E},
+        {"E", QKeyCombination(Qt::Key_E)},
+        {"\u2318\u2318K", kSuper | Qt::Key_K},
+        {"\u2303\u23257", kCtrl | kAlt | Qt::Key_7},
+        {"\u2303\u2325\u21E7\u2318Z", kCtrl | kAlt | kShift | kSuper | Qt::Key_Z},
     };
     for (const Case& c : cases) {
         const auto parsed = hotkeyCombo::parse(QString::fromUtf8(c.text));
         ASSERT_TRUE(parsed) << c.text;
-        EXPECT_EQ(parsed->key, QLatin1Char(c.key)) << c.text;
-        EXPECT_EQ(parsed->modifiers, c.modifiers) << c.text;
+        EXPECT_EQ(*parsed, c.expected) << c.text;
     }
-    // Every parse gets a new identifier.
-    EXPECT_NE(hotkeyCombo::parse(QStringLiteral("E"))->identifier,
-              hotkeyCombo::parse(QStringLiteral("E"))->identifier);
 }
 
 TEST(HotkeyCombo, RejectsWhatCannotBeExpressed) {
@@ -39,10 +37,27 @@ TEST(HotkeyCombo, RejectsWhatCannotBeExpressed) {
         EXPECT_FALSE(hotkeyCombo::parse(QString::fromUtf8(text))) << text;
 }
 
-TEST(HotkeyCombo, FallbackIsCommandShiftE) {
-    const HotkeyDescription fallback = hotkeyCombo::fallbackAnalysisHotkey();
-    EXPECT_EQ(fallback.key, QLatin1Char('E'));
-    EXPECT_EQ(fallback.modifiers, (QList<M>{M::command, M::shift}));
+TEST(HotkeyCombo, DefaultIsCommandShiftE) {
+    EXPECT_EQ(hotkeyCombo::kDefaultAnalysisHotkey, QStringLiteral("⌘⇧E"));
+    EXPECT_EQ(hotkeyCombo::defaultAnalysisHotkey(), kSuper | kShift | Qt::Key_E);
+}
+
+// What the capture control writes reads back as the same combination.
+TEST(HotkeyCombo, WritesModifiersInTheFixedOrderAndReadsThemBack) {
+    struct Case {
+        QKeyCombination combination;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kSuper | kShift | Qt::Key_E, "\u21E7\u2318E"},
+        {kCtrl | kAlt | Qt::Key_7, "\u2303\u23257"},
+        {kCtrl | kAlt | kShift | kSuper | Qt::Key_Z, "\u2303\u2325\u21E7\u2318Z"},
+        {QKeyCombination(Qt::Key_A), "A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hotkeyCombo::text(c.combination), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(hotkeyCombo::parse(hotkeyCombo::text(c.combination)), c.combination) << c.text;
+    }
 }
 
 } // namespace

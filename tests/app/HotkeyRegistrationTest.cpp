@@ -20,16 +20,16 @@ namespace {
 class FakeHotkeys : public GlobalHotkeys {
 public:
     struct Registered {
-        HotkeyDescription hotkey;
+        QKeyCombination hotkey;
         std::function<void()> action;
     };
     bool isAvailable() const override { return available; }
-    QCoro::Task<Result<bool>> registerHotkey(HotkeyDescription hotkey,
+    QCoro::Task<Result<void>> registerHotkey(QKeyCombination hotkey,
                                              std::function<void()> onKeyDown) override {
-        if (refused.contains(hotkey.key))
-            co_return Result<bool>::failure(QStringLiteral("another client holds the key"));
+        if (refused.contains(hotkey.key()))
+            co_return Result<void>::failure(QStringLiteral("another client holds the key"));
         registered.append({std::move(hotkey), std::move(onKeyDown)});
-        co_return true;
+        co_return Result<void>::success();
     }
     QCoro::Task<> unregisterAll() override {
         ++unregisterCalls;
@@ -37,7 +37,7 @@ public:
         co_return;
     }
     bool available = true;
-    QList<QChar> refused;
+    QList<Qt::Key> refused;
     QList<Registered> registered;
     int unregisterCalls = 0;
 };
@@ -64,18 +64,14 @@ TEST_F(HotkeyRegistrationTest, AnalysisHotkeyFromTheSettingsWithTheFallback) {
     await(settings.setHotkeyCombo(QStringLiteral("⌃⌥7")));
     EXPECT_EQ(registerAll(), std::nullopt);
     ASSERT_EQ(hotkeys.registered.size(), 1);
-    EXPECT_EQ(hotkeys.registered[0].hotkey.key, QLatin1Char('7'));
-    EXPECT_EQ(hotkeys.registered[0].hotkey.modifiers,
-              (QList<HotkeyModifier>{HotkeyModifier::control, HotkeyModifier::option}));
+    EXPECT_EQ(hotkeys.registered[0].hotkey, Qt::ControlModifier | Qt::AltModifier | Qt::Key_7);
 
     // A setting that cannot be expressed registers ⌘⇧E; every run starts from nothing.
     await(settings.setHotkeyCombo(QStringLiteral("⌘⇧Space")));
     EXPECT_EQ(registerAll(), std::nullopt);
     EXPECT_EQ(hotkeys.unregisterCalls, 2);
     ASSERT_EQ(hotkeys.registered.size(), 1);
-    EXPECT_EQ(hotkeys.registered[0].hotkey.key, QLatin1Char('E'));
-    EXPECT_EQ(hotkeys.registered[0].hotkey.modifiers,
-              (QList<HotkeyModifier>{HotkeyModifier::command, HotkeyModifier::shift}));
+    EXPECT_EQ(hotkeys.registered[0].hotkey, Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_E);
 
     // Firing it toggles the overlay without a prefill.
     handoff.put(OverlayWindowManager::kPrefillKey, "left over");
@@ -89,7 +85,7 @@ TEST_F(HotkeyRegistrationTest, TemplateBindingsRegisterInOrderAndSkipWhatCannotB
     await(bindings.bind(QStringLiteral("copy"), QStringLiteral("⌘⇧F1"))); // cannot parse
     await(bindings.bind(QStringLiteral("no-such-template"), QStringLiteral("⌘⇧N")));
     await(bindings.bind(QStringLiteral("security"), QStringLiteral("⌘⇧S"))); // refused
-    hotkeys.refused = {QLatin1Char('S')};
+    hotkeys.refused = {Qt::Key_S};
     const hotkeyRegistration::Report report = registerForReport();
     EXPECT_EQ(report.analysisProblem, std::nullopt);
     // The two that do not work say why, by template id; the others are absent.
@@ -98,10 +94,10 @@ TEST_F(HotkeyRegistrationTest, TemplateBindingsRegisterInOrderAndSkipWhatCannotB
     EXPECT_EQ(report.inactiveTemplates.value("copy"),
               "Only a letter or a digit, with modifiers, can be a global hotkey.");
 
-    QList<QChar> keys;
+    QList<Qt::Key> keys;
     for (const auto& r : hotkeys.registered)
-        keys << r.hotkey.key;
-    EXPECT_EQ(keys, (QList<QChar>{QLatin1Char('E'), QLatin1Char('A'), QLatin1Char('N')}));
+        keys << r.hotkey.key();
+    EXPECT_EQ(keys, (QList<Qt::Key>{Qt::Key_E, Qt::Key_A, Qt::Key_N}));
 
     hotkeys.registered[1].action();
     testing_support::drainEvents();
@@ -113,7 +109,7 @@ TEST_F(HotkeyRegistrationTest, TemplateBindingsRegisterInOrderAndSkipWhatCannotB
 }
 
 TEST_F(HotkeyRegistrationTest, ARefusedOrUnavailableAnalysisHotkeyIsReported) {
-    hotkeys.refused = {QLatin1Char('E')};
+    hotkeys.refused = {Qt::Key_E};
     const auto refused = registerAll();
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->startsWith(QStringLiteral("The analysis hotkey ⌘⇧E could not be "

@@ -23,7 +23,7 @@ TEST(XdgAutostart, OnWritesAValidEntryAndOffRemovesIt) {
     EXPECT_EQ(autostart.entryPath(), dir.file(QStringLiteral("config/autostart/vellaro.desktop")));
     EXPECT_FALSE(autostart.isEnabled());
 
-    const Result<bool> on = autostart.setEnabled(true);
+    const Result<void> on = autostart.setEnabled(true);
     ASSERT_TRUE(on) << on.error().toStdString();
     EXPECT_TRUE(autostart.isEnabled());
     QFile entry(autostart.entryPath());
@@ -52,7 +52,7 @@ TEST(XdgAutostart, WithoutAConfigHomeTheEntryGoesUnderHomeAndAFolderInTheWayIsRe
     XdgAutostart autostart(env, QStringLiteral("/usr/bin/Vellaro"));
     EXPECT_EQ(autostart.entryPath(), dir.file(QStringLiteral(".config/autostart/vellaro.desktop")));
     dir.write(QStringLiteral(".config/autostart"), "a file where the folder should be");
-    const Result<bool> on = autostart.setEnabled(true);
+    const Result<void> on = autostart.setEnabled(true);
     ASSERT_FALSE(on);
     EXPECT_EQ(on.error(), QStringLiteral("Vellaro cannot create the folder %1 for its login entry.")
                               .arg(dir.file(QStringLiteral(".config/autostart"))));

@@ -17,16 +17,16 @@ public:
         co_return R(entries.contains(name) ? std::optional<QString>(entries.value(name))
                                            : std::nullopt);
     }
-    QCoro::Task<Result<bool>> write(QString name, QString secret) override {
+    QCoro::Task<Result<void>> write(QString name, QString secret) override {
         if (!available)
-            co_return Result<bool>::failure(QStringLiteral("No keyring."));
+            co_return Result<void>::failure(QStringLiteral("No keyring."));
         entries.insert(name, secret);
-        co_return true;
+        co_return Result<void>::success();
     }
-    QCoro::Task<Result<bool>> remove(QString name) override {
+    QCoro::Task<Result<void>> remove(QString name) override {
         if (!available)
-            co_return Result<bool>::failure(QStringLiteral("No keyring."));
+            co_return Result<void>::failure(QStringLiteral("No keyring."));
         entries.remove(name);
-        co_return true;
+        co_return Result<void>::success();
     }
 };

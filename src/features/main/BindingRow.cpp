@@ -1,10 +1,10 @@
 #include "features/main/BindingRow.h"
 
-#include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
 #include "controls/PaintedText.h"
 #include "controls/TextLinkButton.h"
 #include "features/main/TemplateIcon.h"
+#include "platform/HotkeyCombo.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "features/main/HomeDashboard.h"
 
 #include "app/AppState.h"
-#include "app/HotkeyCombo.h"
 #include "controls/KeycapBadge.h"
 #include "controls/PaintedText.h"
 #include "core/Async.h"
@@ -9,6 +8,7 @@
 #include "features/main/RecentCard.h"
 #include "features/main/WeekCard.h"
 #include "models/WeekActivity.h"
+#include "platform/HotkeyCombo.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 

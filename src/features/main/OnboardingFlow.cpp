@@ -1,6 +1,5 @@
 #include "features/main/OnboardingFlow.h"
 
-#include "app/HotkeyCombo.h"
 #include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/CrossFade.h"
@@ -18,6 +17,7 @@
 #include "features/main/FlowStepCards.h"
 #include "features/main/FramedPreview.h"
 #include "features/main/IconPill.h"
+#include "platform/HotkeyCombo.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-const QString OnboardingFlow::kDefaultHotkey = QStringLiteral("⌘⇧E");
 const QStringList OnboardingFlow::kTools = {
     QStringLiteral("Cursor"), QStringLiteral("Windsurf"), QStringLiteral("Claude Code"),
     QStringLiteral("Codex"),  QStringLiteral("v0"),       QStringLiteral("GitHub Copilot"),
@@ -103,7 +102,7 @@ QHBoxLayout* backAndForward(GhostButton* back, GradientButton* forward, bool for
 OnboardingFlow::OnboardingFlow(Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_hotkey(kDefaultHotkey) {
+    , m_hotkey(hotkeyCombo::kDefaultAnalysisHotkey.toString()) {
     setObjectName(QStringLiteral("OnboardingFlow"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(56, 40, 56, 40);
@@ -391,9 +390,10 @@ QWidget* OnboardingFlow::buildQuestions() {
 
     group(QStringLiteral("Tone preference"));
     m_toneControl = new SegmentedControl(
-        {toneLevel::id(ToneLevel::technical), toneLevel::id(ToneLevel::explained)},
-        {QStringLiteral("Just the facts"), QStringLiteral("Explain a bit")}, toneLevel::id(m_tone),
-        [this](const QString& id) { chooseTone(toneLevel::fromId(id)); }, page);
+        {enumNames::name(ToneLevel::technical), enumNames::name(ToneLevel::explained)},
+        {QStringLiteral("Just the facts"), QStringLiteral("Explain a bit")},
+        enumNames::name(m_tone),
+        [this](const QString& id) { chooseTone(enumNames::fromName<ToneLevel>(id)); }, page);
     layout->addWidget(m_toneControl, 0, Qt::AlignLeft);
     layout->addSpacing(30);
 
@@ -420,7 +420,7 @@ void OnboardingFlow::refreshChoices() {
         if (SelectChip* chip = this->chip(QString::fromUtf8(c.label)))
             chip->setSelected(m_focus == c.value);
     if (m_toneControl)
-        m_toneControl->setSelected(toneLevel::id(m_tone));
+        m_toneControl->setSelected(enumNames::name(m_tone));
     if (m_primary)
         m_primary->setButtonEnabled(canFinish());
 }

@@ -32,7 +32,6 @@ public:
     };
 
     static constexpr int kFadeMs = 300;
-    static const QString kDefaultHotkey;
     // The tools offered, in the order shown.
     static const QStringList kTools;
 

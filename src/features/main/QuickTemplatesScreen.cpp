@@ -1,6 +1,5 @@
 #include "features/main/QuickTemplatesScreen.h"
 
-#include "app/HotkeyCombo.h"
 #include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/HotkeyCapture.h"
@@ -11,6 +10,7 @@
 #include "core/Log.h"
 #include "features/main/BindingRow.h"
 #include "features/main/TemplateIcon.h"
+#include "platform/HotkeyCombo.h"
 #include "services/stores/TemplateBindingsService.h"
 #include "theme/AppTheme.h"
 

@@ -15,18 +15,18 @@ constexpr int kHeadingHeight = 16;
 
 QList<ChoiceMenu::Choice> effortChoices() {
     QList<ChoiceMenu::Choice> choices;
-    for (ModelEffort effort : modelEffort::all())
-        choices << ChoiceMenu::Choice{modelEffort::name(effort), modelEffort::label(effort),
+    for (ModelEffort effort : enumNames::all<ModelEffort>())
+        choices << ChoiceMenu::Choice{enumNames::name(effort), modelEffort::label(effort),
                                       modelEffort::label(effort), modelEffort::hint(effort)};
     return choices;
 }
 
 QList<ChoiceMenu::Choice> modeChoices() {
     QList<ChoiceMenu::Choice> choices;
-    for (ActionMode mode : actionMode::all()) {
+    for (ActionMode mode : enumNames::all<ActionMode>()) {
         const QString label = actionMode::label(mode);
         // The pill has room for the first word only: "Full access" shows as "Full".
-        choices << ChoiceMenu::Choice{actionMode::name(mode), label.section(QLatin1Char(' '), 0, 0),
+        choices << ChoiceMenu::Choice{enumNames::name(mode), label.section(QLatin1Char(' '), 0, 0),
                                       label, actionMode::hint(mode)};
     }
     return choices;
@@ -65,13 +65,13 @@ AdvancedControls::AdvancedControls(AnalysisPreferences preferences, ChangeAction
                                  [this](bool on) { change(m_preferences.copyWith({}, {}, on)); });
     m_effort = new ChoiceMenu(
         OverlayIcon::speedometer, QStringLiteral("Model effort: choose speed vs deeper reasoning"),
-        effortChoices(), modelEffort::name(p.effort()), [this](const QString& value) {
-            change(m_preferences.copyWith(modelEffort::fromName(value)));
+        effortChoices(), enumNames::name(p.effort()), [this](const QString& value) {
+            change(m_preferences.copyWith(enumNames::fromName<ModelEffort>(value)));
         });
     m_mode = new ChoiceMenu(
         OverlayIcon::tune, QStringLiteral("Agent mode: choose how the generated prompt should act"),
-        modeChoices(), actionMode::name(p.actionMode()), [this](const QString& value) {
-            change(m_preferences.copyWith({}, actionMode::fromName(value)));
+        modeChoices(), enumNames::name(p.actionMode()), [this](const QString& value) {
+            change(m_preferences.copyWith({}, enumNames::fromName<ActionMode>(value)));
         });
     for (QWidget* w : {static_cast<QWidget*>(m_files), static_cast<QWidget*>(m_security),
                        static_cast<QWidget*>(m_bugs), static_cast<QWidget*>(m_screen),
@@ -86,8 +86,8 @@ void AdvancedControls::setPreferences(const AnalysisPreferences& preferences) {
     m_security->setValue(preferences.securityAudit());
     m_bugs->setValue(preferences.bugAudit());
     m_screen->setValue(preferences.screenContext());
-    m_effort->setSelected(modelEffort::name(preferences.effort()));
-    m_mode->setSelected(actionMode::name(preferences.actionMode()));
+    m_effort->setSelected(enumNames::name(preferences.effort()));
+    m_mode->setSelected(enumNames::name(preferences.actionMode()));
 }
 
 void AdvancedControls::setScreenUnavailable(const std::optional<QString>& reason) {

@@ -16,7 +16,7 @@ const QString kMockDescription =
 
 QCoro::Task<> switchMockMode(QPointer<AiServiceSection> section, AiServiceSetup* setup, bool on,
                              QString* problem) {
-    const Result<bool> done = co_await setup->setMockMode(on);
+    const Result<void> done = co_await setup->setMockMode(on);
     if (!section)
         co_return;
     *problem = done ? QString() : done.error();

@@ -101,7 +101,7 @@ void ApiKeyCard::refresh() {
 QCoro::Task<> ApiKeyCard::save() {
     QPointer<ApiKeyCard> self(this);
     const QString typed = m_field->text();
-    const Result<bool> done = co_await m_setup.saveSecret(m_secret, typed);
+    const Result<void> done = co_await m_setup.saveSecret(m_secret, typed);
     if (!self)
         co_return;
     if (done) {
@@ -115,7 +115,7 @@ QCoro::Task<> ApiKeyCard::save() {
 
 QCoro::Task<> ApiKeyCard::remove() {
     QPointer<ApiKeyCard> self(this);
-    const Result<bool> done = co_await m_setup.removeSecret(m_secret);
+    const Result<void> done = co_await m_setup.removeSecret(m_secret);
     if (!self)
         co_return;
     showProblem(done ? QString() : done.error());

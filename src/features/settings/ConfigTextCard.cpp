@@ -46,7 +46,7 @@ QString ConfigTextCard::problem() const {
 
 QCoro::Task<> ConfigTextCard::save() {
     QPointer<ConfigTextCard> self(this);
-    const Result<bool> done = co_await m_saveAction(m_field->text());
+    const Result<void> done = co_await m_saveAction(m_field->text());
     if (!self)
         co_return;
     m_problem->setText(done ? QString() : done.error());

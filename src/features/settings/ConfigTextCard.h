@@ -16,7 +16,7 @@ class PaintedText;
 class ConfigTextCard : public SettingCard {
     Q_OBJECT
 public:
-    using SaveAction = std::function<QCoro::Task<Result<bool>>(QString)>;
+    using SaveAction = std::function<QCoro::Task<Result<void>>(QString)>;
 
     ConfigTextCard(QString title, QString description, QString fieldLabel, SaveAction save,
                    QWidget* parent = nullptr);

@@ -87,7 +87,7 @@ void SettingsGeneralTab::refresh() {
 QCoro::Task<> SettingsGeneralTab::changeLaunchAtLogin(bool on) {
     QPointer<SettingsGeneralTab> self(this);
     AppState& state = m_state;
-    const Result<bool> done = co_await state.setLaunchAtLogin(on);
+    const Result<void> done = co_await state.setLaunchAtLogin(on);
     if (!self)
         co_return;
     m_launchProblem = done ? QString() : done.error();

@@ -110,7 +110,7 @@ QCoro::Task<> SettingsPrivacyTab::exportHistory() {
     const std::optional<QString> path = co_await m_files->saveFile(kExportTitle, kExportName);
     if (!path || !self)
         co_return;
-    const Result<bool> written = historyExport::write(*path, entries);
+    const Result<void> written = historyExport::write(*path, entries);
     const AppTheme& t = AppTheme::dark();
     m_exportNote->setStyle(t.ui(12, {.color = written ? t.palette.accent : t.palette.danger}));
     m_exportNote->setText(

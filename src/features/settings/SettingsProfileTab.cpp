@@ -134,9 +134,10 @@ void SettingsProfileTab::buildPreferences(const UserProfile& profile) {
                 if (id == QLatin1String("tools"))
                     toggleTool(value);
                 else if (id == QLatin1String("experience"))
-                    saveProfile(current->copyWith(experienceLevel::fromId(value)));
+                    saveProfile(current->copyWith(enumNames::fromName<ExperienceLevel>(value)));
                 else
-                    saveProfile(current->copyWith({}, {}, projectFocus::fromId(value)));
+                    saveProfile(
+                        current->copyWith({}, {}, enumNames::fromName<ProjectFocus>(value)));
             });
             m_chips << chip;
             flow->add(chip);
@@ -145,25 +146,25 @@ void SettingsProfileTab::buildPreferences(const UserProfile& profile) {
         column->addSpacing(6);
     };
     QList<std::pair<QString, QString>> experience;
-    for (ExperienceLevel v : experienceLevel::all())
-        experience.append({experienceLevel::id(v), experienceLevel::label(v)});
+    for (ExperienceLevel v : enumNames::all<ExperienceLevel>())
+        experience.append({enumNames::name(v), experienceLevel::label(v)});
     group(QStringLiteral("Experience level"), QStringLiteral("experience"), experience);
     QList<std::pair<QString, QString>> tools;
     for (const QString& tool : kTools)
         tools.append({tool, tool});
     group(QStringLiteral("Primary tools"), QStringLiteral("tools"), tools);
     QList<std::pair<QString, QString>> focus;
-    for (ProjectFocus v : projectFocus::all())
-        focus.append({projectFocus::id(v), projectFocus::label(v)});
+    for (ProjectFocus v : enumNames::all<ProjectFocus>())
+        focus.append({enumNames::name(v), projectFocus::label(v)});
     group(QStringLiteral("What you build"), QStringLiteral("focus"), focus);
 
     column->addWidget(groupTitle(QStringLiteral("Tone preference")));
     m_tone = new SegmentedControl(
-        {toneLevel::id(ToneLevel::technical), toneLevel::id(ToneLevel::explained)},
+        {enumNames::name(ToneLevel::technical), enumNames::name(ToneLevel::explained)},
         {QStringLiteral("Just the facts"), QStringLiteral("Explain a bit")},
-        toneLevel::id(profile.tonePreference()), [this](const QString& id) {
+        enumNames::name(profile.tonePreference()), [this](const QString& id) {
             if (const std::optional<UserProfile> current = m_state.profile())
-                saveProfile(current->copyWith({}, {}, {}, toneLevel::fromId(id)));
+                saveProfile(current->copyWith({}, {}, {}, enumNames::fromName<ToneLevel>(id)));
         });
     column->addWidget(m_tone, 0, Qt::AlignLeft);
     this->column()->addWidget(card);
@@ -199,12 +200,12 @@ void SettingsProfileTab::refresh() {
         if (group == QLatin1String("tools"))
             chip->setSelected(profile->primaryTools().contains(value));
         else if (group == QLatin1String("experience"))
-            chip->setSelected(experienceLevel::id(profile->experienceLevel()) == value);
+            chip->setSelected(enumNames::name(profile->experienceLevel()) == value);
         else
-            chip->setSelected(projectFocus::id(profile->projectFocus()) == value);
+            chip->setSelected(enumNames::name(profile->projectFocus()) == value);
     }
     if (m_tone)
-        m_tone->setSelected(toneLevel::id(profile->tonePreference()));
+        m_tone->setSelected(enumNames::name(profile->tonePreference()));
 }
 
 bool SettingsProfileTab::swatchesOpen() const {

@@ -1,13 +1,13 @@
 #include "features/settings/SettingsShortcutsTab.h"
 
 #include "app/AppState.h"
-#include "app/HotkeyCombo.h"
 #include "controls/GhostButtonSmall.h"
 #include "controls/HotkeyCapture.h"
 #include "controls/KeycapBadge.h"
 #include "controls/PaintedText.h"
 #include "controls/TextLinkButton.h"
 #include "features/settings/SettingCard.h"
+#include "platform/HotkeyCombo.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 

@@ -312,9 +312,9 @@ AnalysisTrace AnalysisService::traceOf(const Prepared& prepared, bool regenerate
                               ? prepared.project.intelligence->recommendedChecks
                               : QStringList();
     t.freshnessRegenerated = regenerated;
-    t.qualityStatus = outcome.quality ? responseQualityStatus::name(outcome.quality->status())
-                                      : QStringLiteral("unknown");
-    t.verificationStatus = verificationStatus::name(outcome.verification);
+    t.qualityStatus =
+        outcome.quality ? enumNames::name(outcome.quality->status()) : QStringLiteral("unknown");
+    t.verificationStatus = enumNames::name(outcome.verification);
     t.generatedAt = m_clock.now();
     if (outcome.pictureAttached) {
         t.screenshotSent = true;
@@ -355,7 +355,7 @@ QCoro::Task<> AnalysisService::save(const Prepared& prepared, AnalysisOutcome& o
     metadata["qualityStatus"] = json::toStd(outcome.quality->statusName());
     metadata["auditStatus"] = json::toStd(outcome.audit->status());
     metadata["auditIssueCount"] = int(outcome.audit->issues().size());
-    metadata["verificationStatus"] = json::toStd(verificationStatus::name(outcome.verification));
+    metadata["verificationStatus"] = json::toStd(enumNames::name(outcome.verification));
     metadata["modelLabel"] = json::toStd(m_services.gemini.modelLabel());
     metadata["freshnessRegenerated"] = trace.freshnessRegenerated;
     co_await m_services.outbox.enqueue(SyncEventType::analysisCreated, std::move(metadata));

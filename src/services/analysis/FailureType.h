@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 enum class FailureType { networkTimeout, rateLimited, invalidResponse, noApiKey, unknown };
 
-namespace failureType {
-QString name(FailureType v);
-FailureType fromName(const QString& name); // fallback unknown
-} // namespace failureType
+template <>
+struct EnumNames<FailureType>
+    : enumNames::NamesOr<FailureType::unknown, "networkTimeout", "rateLimited", "invalidResponse",
+                         "noApiKey", "unknown"> {};

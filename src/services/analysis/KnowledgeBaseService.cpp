@@ -24,7 +24,7 @@ Result<Json> KnowledgeBaseService::decode(const char* path) const {
     return value->is_object() ? std::move(*value) : Json::object();
 }
 
-Result<bool> KnowledgeBaseService::loadAll() {
+Result<void> KnowledgeBaseService::loadAll() {
     initKnowledgeResources();
     const std::pair<const char*, Json*> tables[] = {
         {kStackPatterns, &m_stackPatterns},
@@ -35,10 +35,10 @@ Result<bool> KnowledgeBaseService::loadAll() {
     for (const auto& [path, table] : tables) {
         auto decoded = decode(path);
         if (!decoded)
-            return Result<bool>::failure(decoded.error());
+            return Result<void>::failure(decoded.error());
         *table = std::move(decoded.value());
     }
-    return true;
+    return Result<void>::success();
 }
 
 std::optional<Json> KnowledgeBaseService::entry(const Json& table, const QString& k) {

@@ -19,7 +19,7 @@ public:
 
     // Fails (with the path in its sentence) when a file is missing or not JSON; a top level
     // that is not an object becomes an empty table.
-    Result<bool> loadAll();
+    Result<void> loadAll();
 
     // The entry under the normalised key, when it is an object.
     std::optional<Json> getStackPatterns(const QString& key) const;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 
 enum class VerificationStatus { skipped, verified, corrected, unavailable };
 
-namespace verificationStatus {
-QString name(VerificationStatus v);
-} // namespace verificationStatus
+template <>
+struct EnumNames<VerificationStatus>
+    : enumNames::Names<"skipped", "verified", "corrected", "unavailable"> {};

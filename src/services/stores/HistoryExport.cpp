@@ -10,6 +10,6 @@ QByteArray historyExport::jsonText(const QList<PromptHistoryEntry>& entries) {
                                      "\n");
 }
 
-Result<bool> historyExport::write(const QString& path, const QList<PromptHistoryEntry>& entries) {
+Result<void> historyExport::write(const QString& path, const QList<PromptHistoryEntry>& entries) {
     return privateFile::write(path, jsonText(entries));
 }

@@ -12,6 +12,6 @@ namespace historyExport {
 QByteArray jsonText(const QList<PromptHistoryEntry>& entries);
 // Writes the whole text through a private temporary file and a rename, replacing any file at
 // the path; the failure is one sentence with the path and the reason.
-Result<bool> write(const QString& path, const QList<PromptHistoryEntry>& entries);
+Result<void> write(const QString& path, const QList<PromptHistoryEntry>& entries);
 
 } // namespace historyExport

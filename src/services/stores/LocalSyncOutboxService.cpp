@@ -12,7 +12,7 @@ LocalSyncOutboxService::LocalSyncOutboxService(Box box, const Clock& clock)
 QCoro::Task<SyncOutboxEvent> LocalSyncOutboxService::enqueue(SyncEventType type, Json metadata) {
     const LocalDateTime now = m_clock.now();
     const QString id =
-        QString::number(now.microsSinceEpoch()) + QLatin1Char('_') + syncEventType::name(type);
+        QString::number(now.microsSinceEpoch()) + QLatin1Char('_') + enumNames::name(type);
     const SyncOutboxEvent event(id, type, SyncEventStatus::pending, now,
                                 SyncOutboxEvent::safeMetadata(metadata));
     m_box.put(id, event.toMap());

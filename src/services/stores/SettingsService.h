@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "platform/BoxStore.h"
 
 #include <QCoroTask>
@@ -11,18 +12,14 @@
 // Whether pictures of the screen may go with requests: asked once, the first time one would.
 enum class ScreenPictureConsent { ask, allowed, declined };
 
-namespace screenPictureConsent {
-QString name(ScreenPictureConsent consent); // "ask" | "allowed" | "declined"
-std::optional<ScreenPictureConsent> fromName(const QString& name);
-QStringList names();
-} // namespace screenPictureConsent
+template <>
+struct EnumNames<ScreenPictureConsent>
+    : enumNames::NamesOr<ScreenPictureConsent::ask, "ask", "allowed", "declined"> {};
 
 // The user's preferences, one box entry per key; a missing or mistyped entry reads as the
 // default.
 class SettingsService {
 public:
-    static constexpr quint32 kDefaultAvatarColor = 0xFFFF6B35u;
-
     explicit SettingsService(Box box);
 
     QString themeMode() const; // "system" | "light" | "dark"
@@ -31,7 +28,7 @@ public:
     bool visualGrounding() const;
     bool autoDetectStack() const;
     bool stealthMode() const;
-    QString hotkeyCombo() const; // "⌘⇧E"
+    QString hotkeyCombo() const; // hotkeyCombo::kDefaultAnalysisHotkey until set
     QString firstName() const;
     QString lastName() const;
     qint64 avatarColor() const;
@@ -56,10 +53,5 @@ public:
     QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
 
 private:
-    QString text(const char* key, const char* fallback) const;
-    bool flag(const char* key, bool fallback) const;
-    std::optional<Json> typed(const char* key, Json::value_t type) const;
-    QCoro::Task<> write(const char* key, Json value);
-
     Box m_box;
 };

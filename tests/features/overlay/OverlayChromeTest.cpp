@@ -204,8 +204,7 @@ TEST_F(OverlayChromeTest, StatusDotTable) {
     };
     for (const Case& k : cases) {
         const auto dot = serviceStatusDot::forHealth({k.gemini, k.verifier});
-        ASSERT_EQ(dot.has_value(), k.colour.has_value())
-            << serviceStatus::name(k.gemini).toStdString();
+        ASSERT_EQ(dot.has_value(), k.colour.has_value()) << enumNames::name(k.gemini).toStdString();
         if (dot) {
             EXPECT_EQ(dot->color, *k.colour);
             EXPECT_EQ(dot->tooltip, k.tooltip);

@@ -110,7 +110,7 @@ void screenshots::saveSettingsScreens() {
         w.save(QStringLiteral("settings-general-ai-set"));
         // Bad input says why.
         ai->verifierKey()->field()->edit()->setText(QStringLiteral("not a key"));
-        const Result<bool> refused = async::runToEnd(
+        const Result<void> refused = async::runToEnd(
             w.s.ai.saveSecret(AiServiceSetup::Secret::verifierApiKey, QStringLiteral("not a key")));
         Q_UNUSED(refused);
     }

@@ -60,7 +60,7 @@ struct KeyringPlatform {
 
 TEST(Keyring, StoreReadsWritesAndRemovesOnlyWithAKeyring) {
     KeyringPlatform s;
-    const Result<bool> written = await(s.keyring->write(QStringLiteral("geminiApiKey"), kKey));
+    const Result<void> written = await(s.keyring->write(QStringLiteral("geminiApiKey"), kKey));
     EXPECT_EQ(written.ok(), kWithKeyring) << written.error().toStdString();
     const Result<std::optional<QString>> read =
         await(s.keyring->read(QStringLiteral("geminiApiKey")));
@@ -82,7 +82,7 @@ TEST(Keyring, StoreReadsWritesAndRemovesOnlyWithAKeyring) {
 
 TEST(Keyring, SavedKeyGoesToTheKeyringElseToThePrivateFile) {
     KeyringPlatform s;
-    const Result<bool> saved = await(s.ai->saveSecret(AiServiceSetup::Secret::geminiApiKey, kKey));
+    const Result<void> saved = await(s.ai->saveSecret(AiServiceSetup::Secret::geminiApiKey, kKey));
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     QFile file(s.configFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -15,8 +15,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-const HotkeyDescription kSuperShiftE{
-    QUuid::createUuid(), QLatin1Char('E'), {HotkeyModifier::command, HotkeyModifier::shift}};
+constexpr QKeyCombination kSuperShiftE = Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_E;
 
 void press(const QString& keys) {
     ASSERT_TRUE(g_xvfb->run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}));
@@ -27,8 +26,7 @@ TEST(XcbGlobalHotkeys, FiresOnKeyDownWithLocksOnAndNotAfterUnregistering) {
     ASSERT_TRUE(hotkeys.isAvailable());
     int fired = 0;
     ASSERT_TRUE(await(hotkeys.registerHotkey(kSuperShiftE, [&] { ++fired; })));
-    const HotkeyDescription digit{
-        QUuid::createUuid(), QLatin1Char('7'), {HotkeyModifier::control, HotkeyModifier::option}};
+    const QKeyCombination digit = Qt::ControlModifier | Qt::AltModifier | Qt::Key_7;
     int digitFired = 0;
     ASSERT_TRUE(await(hotkeys.registerHotkey(digit, [&] { ++digitFired; })));
 
@@ -55,8 +53,7 @@ TEST(XcbGlobalHotkeys, FiresOnKeyDownWithLocksOnAndNotAfterUnregistering) {
     await(hotkeys.unregisterAll());
     // A combination grabbed afterwards marks the moment the released one would have fired.
     int laterFired = 0;
-    const HotkeyDescription later{
-        QUuid::createUuid(), QLatin1Char('8'), {HotkeyModifier::control, HotkeyModifier::option}};
+    const QKeyCombination later = Qt::ControlModifier | Qt::AltModifier | Qt::Key_8;
     ASSERT_TRUE(await(hotkeys.registerHotkey(later, [&] { ++laterFired; })));
     press(QStringLiteral("super+shift+e"));
     press(QStringLiteral("ctrl+alt+8"));
@@ -88,12 +85,16 @@ TEST(XcbGlobalHotkeys, ACombinationHeldByAnotherClientIsRefused) {
     ASSERT_TRUE(holder.waitForReadyRead(30000));
 
     XcbGlobalHotkeys hotkeys;
-    const Result<bool> refused = await(hotkeys.registerHotkey(kSuperShiftE, [] {}));
+    const Result<void> refused = await(hotkeys.registerHotkey(kSuperShiftE, [] {}));
     EXPECT_FALSE(refused);
     EXPECT_FALSE(refused.error().isEmpty());
     // A free combination still works.
-    const HotkeyDescription other{QUuid::createUuid(), QLatin1Char('K'), {HotkeyModifier::command}};
-    EXPECT_TRUE(await(hotkeys.registerHotkey(other, [] {})));
+    EXPECT_TRUE(await(hotkeys.registerHotkey(Qt::MetaModifier | Qt::Key_K, [] {})));
+    // Only letters and digits are grabbed.
+    const Result<void> function =
+        await(hotkeys.registerHotkey(Qt::MetaModifier | Qt::Key_F1, [] {}));
+    EXPECT_FALSE(function);
+    EXPECT_EQ(function.error(), "No key on this keyboard types F1.");
 
     holder.kill();
     holder.waitForFinished();

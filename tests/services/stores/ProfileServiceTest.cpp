@@ -12,13 +12,16 @@ namespace {
 const LocalDateTime kNow = LocalDateTime::fromLocal(QDate(2026, 12, 15), QTime(9, 30));
 
 TEST(UserProfile, EnumerationIdsLabelsAndFallbacks) {
-    EXPECT_EQ(experienceLevel::id(ExperienceLevel::vibeCoder), "vibe-coder");
-    EXPECT_EQ(experienceLevel::fromId(QStringLiteral("developer")), ExperienceLevel::developer);
+    EXPECT_EQ(enumNames::name(ExperienceLevel::vibeCoder), "vibe-coder");
+    EXPECT_EQ(enumNames::fromName<ExperienceLevel>(QStringLiteral("developer")),
+              ExperienceLevel::developer);
     // Ids match exactly, case included.
-    EXPECT_EQ(experienceLevel::fromId(QStringLiteral("Developer")), ExperienceLevel::promptFirst);
-    EXPECT_EQ(projectFocus::fromId(QString()), ProjectFocus::personal);
-    EXPECT_EQ(projectFocus::fromId(QStringLiteral("client-sites")), ProjectFocus::clientSites);
-    EXPECT_EQ(toneLevel::fromId(QStringLiteral("loud")), ToneLevel::explained);
+    EXPECT_EQ(enumNames::fromName<ExperienceLevel>(QStringLiteral("Developer")),
+              ExperienceLevel::promptFirst);
+    EXPECT_EQ(enumNames::fromName<ProjectFocus>(QString()), ProjectFocus::personal);
+    EXPECT_EQ(enumNames::fromName<ProjectFocus>(QStringLiteral("client-sites")),
+              ProjectFocus::clientSites);
+    EXPECT_EQ(enumNames::fromName<ToneLevel>(QStringLiteral("loud")), ToneLevel::explained);
     EXPECT_EQ(toneLevel::label(ToneLevel::technical),
               QStringLiteral("Just the facts \u2014 short and technical"));
     EXPECT_EQ(

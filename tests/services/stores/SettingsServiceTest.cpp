@@ -50,6 +50,68 @@ TEST_F(SettingsServiceTest, SettersWriteOneKeyEach) {
     EXPECT_EQ(settings.initials(), "AL");
 }
 
+// The key and the value form of every setting, as earlier versions wrote them: each setter
+// writes its own key alone, and a box written before reads back.
+TEST(SettingsKeys, EachSettingHasItsOwnStoredKey) {
+    using S = SettingsService;
+    struct Case {
+        const char* key;
+        Json value;
+        std::function<QCoro::Task<>(S&)> set;
+        std::function<Json(const S&)> get;
+    };
+    const auto text = [](const QString& t) { return Json(json::toStd(t)); };
+    const Case cases[] = {
+        {"themeMode", "dark", [](S& s) { return s.setThemeMode("dark"); },
+         [&](const S& s) { return text(s.themeMode()); }},
+        {"launchAtLogin", true, [](S& s) { return s.setLaunchAtLogin(true); },
+         [](const S& s) { return Json(s.launchAtLogin()); }},
+        {"historyRetention", "30d", [](S& s) { return s.setHistoryRetention("30d"); },
+         [&](const S& s) { return text(s.historyRetention()); }},
+        {"visualGrounding", true, [](S& s) { return s.setVisualGrounding(true); },
+         [](const S& s) { return Json(s.visualGrounding()); }},
+        {"autoDetectStack", false, [](S& s) { return s.setAutoDetectStack(false); },
+         [](const S& s) { return Json(s.autoDetectStack()); }},
+        {"stealthMode", true, [](S& s) { return s.setStealthMode(true); },
+         [](const S& s) { return Json(s.stealthMode()); }},
+        {"hotkeyCombo", "\u2303\u2325K", [](S& s) { return s.setHotkeyCombo("\u2303\u2325K"); },
+         [&](const S& s) { return text(s.hotkeyCombo()); }},
+        {"avatarColor", 0xFF112233, [](S& s) { return s.setAvatarColor(0xFF112233); },
+         [](const S& s) { return Json(s.avatarColor()); }},
+        {"selectedProjectHash", "abc", [](S& s) { return s.setSelectedProjectHash("abc"); },
+         [&](const S& s) { return text(s.selectedProjectHash().value_or("")); }},
+        {"linkingComplete", true, [](S& s) { return s.setLinkingComplete(); },
+         [](const S& s) { return Json(s.linkingComplete()); }},
+        {"screenPictureConsent", "declined",
+         [](S& s) { return s.setScreenPictureConsent(ScreenPictureConsent::declined); },
+         [](const S& s) {
+             return Json(s.screenPictureConsent() == ScreenPictureConsent::declined ? "declined"
+                                                                                    : "other");
+         }},
+    };
+    for (const Case& c : cases) {
+        MemoryBoxStore written;
+        S writer{written.box(QStringLiteral("app_settings"))};
+        await(c.set(writer));
+        EXPECT_EQ(written.box(QStringLiteral("app_settings")).keys(), QList<BoxKey>{QString(c.key)})
+            << c.key;
+        EXPECT_EQ(written.box(QStringLiteral("app_settings")).get(QString(c.key)), c.value)
+            << c.key;
+
+        MemoryBoxStore earlier;
+        earlier.box(QStringLiteral("app_settings")).put(QString(c.key), c.value);
+        EXPECT_EQ(c.get(S{earlier.box(QStringLiteral("app_settings"))}), c.value) << c.key;
+    }
+    // The names are written together.
+    MemoryBoxStore named;
+    S writer{named.box(QStringLiteral("app_settings"))};
+    await(writer.setName(QStringLiteral("ada"), QStringLiteral("lovelace")));
+    EXPECT_EQ(named.box(QStringLiteral("app_settings")).get(QStringLiteral("firstName")),
+              Json("ada"));
+    EXPECT_EQ(named.box(QStringLiteral("app_settings")).get(QStringLiteral("lastName")),
+              Json("lovelace"));
+}
+
 TEST_F(SettingsServiceTest, Initials) {
     struct Case {
         const char* first;
@@ -84,7 +146,7 @@ TEST_F(SettingsServiceTest, ScreenPictureConsentIsAskedUntilAnswered) {
         await(settings.setScreenPictureConsent(answer));
         EXPECT_EQ(settings.screenPictureConsent(), answer);
         EXPECT_EQ(json::toQ(box.get(QStringLiteral("screenPictureConsent"))->get<std::string>()),
-                  screenPictureConsent::name(answer));
+                  enumNames::name(answer));
     }
     // A damaged entry asks again rather than allowing.
     box.put(QStringLiteral("screenPictureConsent"), "yes please");
