@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
+#include <QPoint>
 #include <QProcess>
 #include <QThread>
 

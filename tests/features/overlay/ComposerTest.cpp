@@ -74,8 +74,9 @@ TEST_F(ComposerTest, KeyboardPathsSendTheTrimmedTextWithThePreferences) {
 TEST_F(ComposerTest, VeryVagueTextShowsTheClarityHint) {
     auto composer = make(inputs());
     composer->field()->setPlainText(QStringLiteral("fix"));
-    if (composer->clarity() == IntentClarity::veryVague)
+    if (composer->clarity() == IntentClarity::veryVague) {
         EXPECT_EQ(composer->hintLine(), "Add a bit more detail.");
+    }
     composer->field()->setPlainText(
         QStringLiteral("Fix the login form in src/auth/LoginForm.tsx so the submit button "
                        "stays disabled until both fields validate"));
@@ -126,8 +127,9 @@ TEST_F(ComposerTest, AttachTooltipAndFileCountChip) {
         composer->setInputs(inputs(std::nullopt, k.files));
         EXPECT_EQ(composer->attachButton()->toolTip(), k.tooltip);
         EXPECT_EQ(composer->fileCountChip()->isVisible(), k.chip);
-        if (k.chip)
+        if (k.chip) {
             EXPECT_EQ(composer->fileCountChip()->count(), k.files);
+        }
     }
 }
 
