@@ -150,10 +150,10 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
 AppState& AppServices::state() const {
     if (!m_state) {
         m_state = std::make_unique<AppState>(AppState::Services{
-            *m_profile, *m_projects, *m_history, *m_gemini, *m_verification, *m_health, *m_outbox,
-            *m_settings, *m_favorites, *m_knowledge, m_platform->fileSystem, m_platform->config,
-            *m_detection, m_notifications.get(), m_templateBindings.get(),
-            m_platform->launchAtLogin.get(), m_analysis.get()});
+            *m_analysis, *m_profile, *m_projects, *m_history, *m_gemini, *m_verification, *m_health,
+            *m_outbox, *m_settings, *m_favorites, *m_knowledge, m_platform->fileSystem,
+            m_platform->config, *m_detection, m_notifications.get(), m_templateBindings.get(),
+            m_platform->launchAtLogin.get()});
     }
     return *m_state;
 }

@@ -26,15 +26,6 @@
 AppState::AppState(Services services, const Clock& clock)
     : m_services(std::move(services))
     , m_clock(clock)
-    , m_ownAnalysis(m_services.analysis
-                        ? nullptr
-                        : std::make_unique<AnalysisService>(
-                              AnalysisService::Services{
-                                  m_services.profile, m_services.projects, m_services.history,
-                                  m_services.gemini, m_services.verification, m_services.outbox,
-                                  m_services.settings, m_services.favorites, m_services.knowledge},
-                              clock))
-    , m_analysis(m_services.analysis ? *m_services.analysis : *m_ownAnalysis)
     , m_view(m_services.profile.hasProfile() ? OverlayView::input : OverlayView::onboarding) {}
 
 AppState::~AppState() = default;

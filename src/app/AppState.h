@@ -63,6 +63,8 @@ class AppState : public QObject, private AnalysisSteps {
 public:
     // The services the state works through; owned by the window's AppServices.
     struct Services {
+        // The window's analysis, which the state shows as it runs.
+        AnalysisService& analysis;
         ProfileService& profile;
         ProjectContextService& projects;
         HistoryService& history;
@@ -81,8 +83,6 @@ public:
         TemplateBindingsService* templateBindings = nullptr;
         // Absent where the desktop offers no way to start programs at login.
         LaunchAtLogin* launchAtLogin = nullptr;
-        // The window's analysis; without one the state runs its own over the services above.
-        AnalysisService* analysis = nullptr;
     };
 
     explicit AppState(Services services, const Clock& clock = SystemClock::instance());
@@ -258,8 +258,6 @@ private:
 
     Services m_services;
     const Clock& m_clock;
-    std::unique_ptr<AnalysisService> m_ownAnalysis;
-    AnalysisService& m_analysis;
 
     OverlayView m_view;
     ShellSection m_shellSection = ShellSection::home;

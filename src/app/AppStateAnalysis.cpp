@@ -38,7 +38,7 @@ void AppState::setScreenPicture(std::optional<ScreenPicture> picture) {
 }
 
 std::optional<ScreenPicture> AppState::pictureFor(const AnalysisPreferences& preferences) const {
-    return m_analysis.pictureToSend(m_screenPicture, preferences);
+    return m_services.analysis.pictureToSend(m_screenPicture, preferences);
 }
 
 void AppState::setScreenCaptureProblem(std::optional<QString> problem) {
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<QString>> AppState::dryRunAnalysis(QString text,
     beginAnalysis(text);
     // Named before the await: GCC 12 destroys a braced temporary inside co_await twice.
     AnalysisService::Request request{std::move(text), std::move(preferences), m_screenPicture};
-    const AnalysisOutcome outcome = co_await m_analysis.dryRun(std::move(request), *this);
+    const AnalysisOutcome outcome = co_await m_services.analysis.dryRun(std::move(request), *this);
     if (!outcome.fullRequest) {
         showStop(outcome);
         co_return std::nullopt;
@@ -177,7 +177,7 @@ QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preference
     beginAnalysis(text);
     // Named before the await: GCC 12 destroys a braced temporary inside co_await twice.
     AnalysisService::Request request{std::move(text), std::move(preferences), m_screenPicture};
-    const AnalysisOutcome outcome = co_await m_analysis.run(std::move(request), *this);
+    const AnalysisOutcome outcome = co_await m_services.analysis.run(std::move(request), *this);
     if (!outcome.finished()) {
         showStop(outcome);
         co_return;
