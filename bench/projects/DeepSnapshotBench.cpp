@@ -90,6 +90,10 @@ void BM_DeepSnapshotWarm(benchmark::State& state) {
     const QString root = generatedTree(int(state.range(0)));
     const FileSystem& fs = *LocalFileSystem::shared();
     std::shared_ptr<const ProjectIndex> index = ProjectIndex::refresh(root, fs);
+    // A large tree is not all read within one refresh's budget; the background preparation
+    // refreshes again until it is, and the press of Return finds it so.
+    while (index->unreadFiles() > 0)
+        index = ProjectIndex::refresh(root, fs, index);
     for (auto _ : state) {
         index = ProjectIndex::refresh(root, fs, index);
         const LoadedProject p = DeepSnapshotLoader::snapshotOf(*index, kRequest, fs);

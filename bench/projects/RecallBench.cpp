@@ -98,6 +98,7 @@ std::vector<RankWeights> sweepWeights() {
 }
 
 std::vector<int> g_sweepHits;
+bool g_misses = false;
 
 Tally runCase(const QString& dir, bool verbose, bool sweep) {
     Tally t;
@@ -127,8 +128,9 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
     const LoadedProject balanced = FileService::loadProjectSnapshotNow(tree, request, fs);
     const LoadedProject deep = DeepSnapshotLoader::snapshotOf(*index, request, fs);
     const QStringList terms = IdentifierTokenizer::queryTerms(request);
-    const FileTexts plain = DeepSnapshotLoader::select(*index, Bm25Ranker::rankPlain(*index, terms),
-                                                       terms, fs, {false, false});
+    const QStringList words = IdentifierTokenizer::queryWords(request);
+    const FileTexts plain = DeepSnapshotLoader::select(*index, Bm25Ranker::rankPlain(*index, words),
+                                                       words, fs, {false, false});
     if (sweep) {
         const auto grid = sweepWeights();
         g_sweepHits.resize(grid.size(), 0);
@@ -151,6 +153,29 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
     t.balancedOwn = held(quickAnswers, balanced.fileNames);
     t.deep = held(answers, deep.fileNames);
     t.plain = held(answers, plainNames);
+    if (g_misses) {
+        const auto ranking = Bm25Ranker::rank(*index, terms);
+        qsizetype chars = 0;
+        for (const auto& f : deep.files)
+            chars += f.second.size();
+        std::printf("  %s | %s | terms %s | files %lld chars %lld\n",
+                    qPrintable(QFileInfo(dir).fileName()), qPrintable(request),
+                    qPrintable(terms.join(',')), qlonglong(deep.fileNames.size()),
+                    qlonglong(chars));
+        for (const QString& a : answers) {
+            if (deep.fileNames.contains(a))
+                continue;
+            const int at = index->find(a);
+            int pos = -1;
+            for (size_t k = 0; k < ranking.size(); ++k)
+                if (ranking[k].file == at)
+                    pos = int(k);
+            const auto& f = *index->files()[size_t(at)];
+            std::printf("      miss %-70s rank %5d score %.2f match %.2f size %lld read %d\n",
+                        qPrintable(a), pos, ranking[size_t(pos)].score, ranking[size_t(pos)].match,
+                        qlonglong(f.stamp.size), int(f.contentRead));
+        }
+    }
     if (verbose)
         std::printf("  %s | %s | answers %lld: deep %d, bm25 %d, balanced %d\n",
                     qPrintable(QFileInfo(dir).fileName()), qPrintable(request),
@@ -169,6 +194,7 @@ int main(int argc, char** argv) {
     }
     const bool verbose = args.contains(QStringLiteral("--verbose"));
     const bool sweep = args.contains(QStringLiteral("--sweep"));
+    g_misses = args.contains(QStringLiteral("--misses"));
     const QString data = args.at(1);
     std::printf("%-12s %5s %7s   %10s   %10s   %10s   %s\n", "repository", "cases", "answers",
                 "Balanced", "Deep", "BM25", "Balanced (own kinds)");

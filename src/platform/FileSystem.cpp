@@ -14,3 +14,16 @@ std::optional<FileSystem::FileStamp> FileSystem::stamp(const QString& path) cons
         return std::nullopt;
     return FileStamp{*size, -1};
 }
+
+std::optional<QList<DirEntry>>
+FileSystem::listStamped(const QString& directory,
+                        const std::function<bool(const QString& name)>& wanted) const {
+    auto entries = list(directory);
+    if (!entries)
+        return entries;
+    for (DirEntry& entry : *entries) {
+        if (entry.kind == DirEntry::Kind::file && wanted(entry.name))
+            entry.stamp = stamp(entry.path);
+    }
+    return entries;
+}

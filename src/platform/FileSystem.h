@@ -4,7 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+// Size and modification time of a regular file, for telling a changed file from an unchanged one.
+// A modification time of -1 is unknown, so a caller treats the file as changed.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = -1;
+};
 
 // One entry of a directory listing. Symbolic links, sockets, FIFOs and devices are `other`:
 // they are never followed or opened.
@@ -13,6 +21,7 @@ struct DirEntry {
     QString path;
     QString name;
     Kind kind = Kind::other;
+    std::optional<FileStamp> stamp; // only from FileSystem::listStamped, for the files it stamps
 };
 
 // The file system and the process environment as the project services see them. Every method
@@ -24,6 +33,10 @@ public:
     virtual bool isDirectory(const QString& path) const = 0;
     // The immediate entries, without following links; none when the directory cannot be listed.
     virtual std::optional<QList<DirEntry>> list(const QString& directory) const = 0;
+    // The same entries, with the stamp of every regular file whose name `wanted` accepts.
+    virtual std::optional<QList<DirEntry>>
+    listStamped(const QString& directory,
+                const std::function<bool(const QString& name)>& wanted) const;
     // Size on disk of a regular file; none for anything else or on failure.
     virtual std::optional<qint64> fileSize(const QString& path) const = 0;
     // The whole text of a regular file of at most maxBytes; none when it cannot be read, is
@@ -38,11 +51,7 @@ public:
                                                       qint64 maxLineBytes) const;
     virtual QString homeDirectory() const = 0;
 
-    // Size and modification time of a regular file, for telling a changed file from an unchanged
-    // one. This default knows no time, so a caller treats every file as changed.
-    struct FileStamp {
-        qint64 size = 0;
-        qint64 modifiedNs = -1;
-    };
+    using FileStamp = ::FileStamp;
+    // This default knows no modification time, so a caller treats every file as changed.
     virtual std::optional<FileStamp> stamp(const QString& path) const;
 };

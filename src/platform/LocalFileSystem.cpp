@@ -68,19 +68,16 @@ std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-} // namespace
-
-std::shared_ptr<const FileSystem> LocalFileSystem::shared() {
-    static const auto instance = std::make_shared<const LocalFileSystem>();
-    return instance;
+FileStamp stampOf(const struct stat& st) {
+    return FileStamp{qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool LocalFileSystem::isDirectory(const QString& path) const {
-    struct stat st {};
-    return !path.isEmpty() && ::stat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::optional<QList<DirEntry>> LocalFileSystem::list(const QString& directory) const {
+// Lists a directory without following links. Entry types come from the listing where the file
+// system reports them; a file that `wanted` accepts is stat-ed relative to the open directory,
+// which spares resolving its whole path again.
+std::optional<QList<DirEntry>> listEntries(const QString& directory,
+                                           const std::function<bool(const QString& name)>* wanted) {
     DIR* dir = ::opendir(encoded(directory).constData());
     if (!dir)
         return std::nullopt;
@@ -94,26 +91,46 @@ std::optional<QList<DirEntry>> LocalFileSystem::list(const QString& directory) c
         DirEntry entry;
         entry.name = QFile::decodeName(raw);
         entry.path = prefix + entry.name;
-        switch (e->d_type) {
-        case DT_REG:
-            entry.kind = DirEntry::Kind::file;
-            break;
-        case DT_DIR:
-            entry.kind = DirEntry::Kind::directory;
-            break;
-        case DT_UNKNOWN: {
+        const bool maybeFile = e->d_type == DT_REG || e->d_type == DT_UNKNOWN;
+        const bool stamped = wanted && maybeFile && (*wanted)(entry.name);
+        if (stamped || e->d_type == DT_UNKNOWN) {
             struct stat st {};
-            if (::fstatat(::dirfd(dir), raw, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            if (::fstatat(::dirfd(dir), raw, &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 entry.kind = kindOf(st);
-            break;
-        }
-        default:
-            entry.kind = DirEntry::Kind::other;
+                if (stamped && S_ISREG(st.st_mode))
+                    entry.stamp = stampOf(st);
+            }
+        } else if (e->d_type == DT_REG) {
+            entry.kind = DirEntry::Kind::file;
+        } else if (e->d_type == DT_DIR) {
+            entry.kind = DirEntry::Kind::directory;
         }
         entries.append(std::move(entry));
     }
     ::closedir(dir);
     return entries;
+}
+
+} // namespace
+
+std::shared_ptr<const FileSystem> LocalFileSystem::shared() {
+    static const auto instance = std::make_shared<const LocalFileSystem>();
+    return instance;
+}
+
+bool LocalFileSystem::isDirectory(const QString& path) const {
+    struct stat st {};
+    return !path.isEmpty() && ::stat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<QList<DirEntry>> LocalFileSystem::list(const QString& directory) const {
+    return listEntries(directory, nullptr);
+}
+
+std::optional<QList<DirEntry>>
+LocalFileSystem::listStamped(const QString& directory,
+                             const std::function<bool(const QString& name)>& wanted) const {
+    return listEntries(directory, &wanted);
 }
 
 std::optional<qint64> LocalFileSystem::fileSize(const QString& path) const {
@@ -127,8 +144,7 @@ std::optional<FileSystem::FileStamp> LocalFileSystem::stamp(const QString& path)
     struct stat st {};
     if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return FileStamp{qint64(st.st_size),
-                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return stampOf(st);
 }
 
 std::optional<QString> LocalFileSystem::readText(const QString& path, qint64 maxBytes) const {

@@ -12,6 +12,9 @@ public:
 
     bool isDirectory(const QString& path) const override;
     std::optional<QList<DirEntry>> list(const QString& directory) const override;
+    std::optional<QList<DirEntry>>
+    listStamped(const QString& directory,
+                const std::function<bool(const QString& name)>& wanted) const override;
     std::optional<qint64> fileSize(const QString& path) const override;
     std::optional<QString> readText(const QString& path, qint64 maxBytes) const override;
     std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const override;

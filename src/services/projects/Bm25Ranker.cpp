@@ -98,11 +98,7 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
     }
     if (best.empty())
         return sortedBest(std::move(ranked));
-    QStringList paths;
-    paths.reserve(qsizetype(files.size()));
-    for (const auto& f : files)
-        paths << f->relativePath;
-    const ImportGraph graph(paths);
+    const ImportGraph& graph = index.imports();
     std::vector<double> boost(files.size(), 0);
     QSet<QString> bestNames;
     QSet<int> bestSet;
@@ -116,26 +112,29 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
                     std::max(boost[size_t(target)], w.importBoost * ranked[size_t(b)].match);
         }
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        for (const QString& key : files[i]->importKeys) {
-            if (!bestNames.contains(ImportGraph::lookupName(key)))
-                continue;
-            for (int target : graph.resolve(key)) {
-                if (bestSet.contains(target) && target != int(i))
-                    boost[i] = std::max(boost[i], w.importBoost * ranked[size_t(target)].match);
+    for (const QString& name : std::as_const(bestNames)) {
+        for (int i : graph.importersOf(name)) {
+            for (const QString& key : files[size_t(i)]->importKeys) {
+                if (ImportGraph::lookupName(key) != name)
+                    continue;
+                for (int target : graph.resolve(key)) {
+                    if (bestSet.contains(target) && target != i)
+                        boost[size_t(i)] = std::max(boost[size_t(i)],
+                                                    w.importBoost * ranked[size_t(target)].match);
+                }
             }
         }
     }
     // A best match's tests, or the code a matching test covers.
     QHash<QString, double> twins;
     for (int b : best) {
-        const QString name = twinName(files[size_t(b)]->relativePath);
+        const QString& name = files[size_t(b)]->twinName;
         twins[name] = std::max(twins.value(name), w.siblingBoost * ranked[size_t(b)].match);
     }
     for (size_t i = 0; i < files.size(); ++i) {
         if (bestSet.contains(int(i)))
             continue;
-        if (const auto it = twins.constFind(twinName(files[i]->relativePath)); it != twins.cend())
+        if (const auto it = twins.constFind(files[i]->twinName); it != twins.cend())
             boost[i] = std::max(boost[i], *it);
     }
     for (size_t i = 0; i < files.size(); ++i)

@@ -29,50 +29,52 @@ const std::array<QLatin1String, 22> kManifests{
     QLatin1String("settings.gradle"),  QLatin1String("meson.build"),
     QLatin1String("Makefile"),         QLatin1String("tsconfig.json")};
 
-struct Reader {
-    const ProjectIndex& index;
-    const FileSystem& fs;
-    const QStringList& terms;
-    std::vector<double> weights;
-    FileTexts& stored;
-    qsizetype total = 0;
-    int reads = 0;
+// The text of a file the snapshot may send: a small one, or a large one when it is relevant and
+// may send an excerpt. None for anything unreadable or binary.
+std::optional<QString> readCandidate(const ProjectIndex& index, const FileSystem& fs,
+                                     const IndexedFile& file, bool mayExcerpt) {
+    const bool small = file.stamp.size <= DeepSnapshotLoader::kMaxFileBytes;
+    if (!small && !mayExcerpt)
+        return std::nullopt;
+    const qint64 limit = small ? DeepSnapshotLoader::kMaxFileBytes : ProjectIndex::kMaxIndexedBytes;
+    auto text = fs.readText(index.absolutePath(file), limit);
+    if (!text || (!text->isEmpty() && FileService::looksBinary(*text)))
+        return std::nullopt;
+    return text;
+}
 
-    qsizetype remaining() const { return DeepSnapshotLoader::kMaxTotalChars - total; }
+struct Candidate {
+    const IndexedFile* file = nullptr;
+    QString text;
+    bool relevant = false;
+    bool wholeAllowed = false; // small, and not a relevant text long enough to crowd the others
 
-    // Reads one file into the snapshot: whole when it fits, else its best region when it is
-    // relevant and excerpts are allowed. False when it was left out.
-    bool take(const IndexedFile& file, bool relevant, bool excerpts) {
-        if (remaining() <= 0)
-            return false;
-        ++reads;
-        const bool small = file.stamp.size <= DeepSnapshotLoader::kMaxFileBytes;
-        if (!small && !(relevant && excerpts))
-            return false;
-        const qint64 limit =
-            small ? DeepSnapshotLoader::kMaxFileBytes : ProjectIndex::kMaxIndexedBytes;
-        auto text = fs.readText(index.absolutePath(file), limit);
-        if (!text || (!text->isEmpty() && FileService::looksBinary(*text)))
-            return false;
-        const bool crowds =
-            relevant && excerpts && text->size() > DeepSnapshotLoader::kMaxWholeChars;
-        if (small && text->size() <= remaining() && !crowds) {
-            total += text->size();
-            stored.append({file.relativePath, std::move(*text)});
-            return true;
-        }
-        if (!relevant || !excerpts || remaining() < DeepSnapshotLoader::kMinExcerptChars)
-            return false;
-        QString excerpt = LineExcerpt::best(
-            *text, terms, weights,
-            std::min<qsizetype>(remaining(), DeepSnapshotLoader::kMaxExcerptChars));
-        if (excerpt.isEmpty())
-            return false;
-        total += excerpt.size();
-        stored.append({file.relativePath, std::move(excerpt)});
-        return true;
+    qsizetype demand() const {
+        return wholeAllowed
+                   ? text.size()
+                   : std::min<qsizetype>(text.size(), DeepSnapshotLoader::kMaxExcerptChars);
     }
 };
+
+// Shares a character budget among candidates: taken from the smallest demand up, each gets its
+// demand while that is below an equal share of what is left, so that every candidate fits and
+// only the long ones are cut to excerpts.
+std::vector<qsizetype> shareBudget(const std::vector<Candidate>& candidates, qsizetype budget) {
+    std::vector<size_t> order(candidates.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return candidates[a].demand() < candidates[b].demand();
+    });
+    std::vector<qsizetype> shares(candidates.size(), 0);
+    qsizetype left = qsizetype(candidates.size());
+    for (size_t k : order) {
+        shares[k] = std::min(candidates[k].demand(), std::max<qsizetype>(0, budget) / left);
+        budget -= shares[k];
+        --left;
+    }
+    return shares;
+}
 
 } // namespace
 
@@ -85,25 +87,61 @@ FileTexts DeepSnapshotLoader::select(const ProjectIndex& index,
                                      const QStringList& queryTerms, const FileSystem& fs,
                                      SnapshotSelection selection) {
     FileTexts stored;
-    Reader reader{index, fs, queryTerms, Bm25Ranker::idf(index, queryTerms), stored};
+    qsizetype total = 0;
     FileTexts manifests;
     if (selection.manifests) {
-        Reader manifestReader{index, fs, queryTerms, {}, manifests};
         for (QLatin1String name : kManifests) {
             const int at = index.find(name);
-            if (at >= 0 && manifests.size() < kMaxManifests)
-                manifestReader.take(*index.files()[size_t(at)], false, false);
+            if (at < 0 || manifests.size() >= kMaxManifests)
+                continue;
+            auto text = readCandidate(index, fs, *index.files()[size_t(at)], false);
+            if (text && total + text->size() <= kMaxTotalChars) {
+                total += text->size();
+                manifests.append({QString(name), std::move(*text)});
+            }
         }
-        reader.total = manifestReader.total;
     }
     const int places = kMaxFiles - int(manifests.size());
+
+    // The best files in rank order; without excerpts, each whole while it fits.
+    std::vector<Candidate> candidates;
+    int reads = 0;
     for (const Bm25Ranker::Ranked& r : ranked) {
-        if (int(stored.size()) >= places || reader.remaining() <= 0 || reader.reads >= kMaxReads)
+        if (int(candidates.size()) >= places || reads >= kMaxReads || total >= kMaxTotalChars)
             break;
         const IndexedFile& file = *index.files()[size_t(r.file)];
         if (selection.manifests && isManifest(file.relativePath))
             continue;
-        reader.take(file, r.match > 0, selection.excerpts);
+        ++reads;
+        const bool relevant = r.match > 0;
+        auto text = readCandidate(index, fs, file, relevant && selection.excerpts);
+        if (!text)
+            continue;
+        const bool small = file.stamp.size <= kMaxFileBytes;
+        if (!selection.excerpts) {
+            if (total + text->size() > kMaxTotalChars)
+                continue;
+            total += text->size();
+        }
+        const bool crowds = relevant && text->size() > kMaxWholeChars;
+        candidates.push_back({&file, std::move(*text), relevant, small && !crowds});
+    }
+
+    const std::vector<qsizetype> shares = selection.excerpts
+                                              ? shareBudget(candidates, kMaxTotalChars - total)
+                                              : std::vector<qsizetype>();
+    const std::vector<double> weights = Bm25Ranker::idf(index, queryTerms);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        Candidate& c = candidates[i];
+        if (!selection.excerpts || (c.wholeAllowed && c.text.size() <= shares[i])) {
+            stored.append({c.file->relativePath, std::move(c.text)});
+            continue;
+        }
+        if (!c.relevant || shares[i] < kMinExcerptChars)
+            continue;
+        QString excerpt = LineExcerpt::best(c.text, queryTerms, weights, shares[i]);
+        if (!excerpt.isEmpty())
+            stored.append({c.file->relativePath, std::move(excerpt)});
     }
     stored.append(manifests);
     return stored;
@@ -147,7 +185,12 @@ startPrepare(QString path, std::shared_ptr<const FileSystem> fs,
              std::shared_ptr<const ProjectIndex> previous) {
     return QtConcurrent::run(
         [path = std::move(path), fs = std::move(fs), previous = std::move(previous)] {
-            return ProjectIndex::refresh(path, *fs, previous);
+            auto index = ProjectIndex::refresh(path, *fs, previous);
+            // A tree too large for one refresh's content budget is read over a few.
+            for (int pass = 1;
+                 pass < DeepSnapshotLoader::kMaxPreparePasses && index->unreadFiles() > 0; ++pass)
+                index = ProjectIndex::refresh(path, *fs, index);
+            return index;
         });
 }
 

@@ -33,6 +33,8 @@ public:
     // A relevant text longer than this sends its best region, so that one long file does not
     // crowd out the others (the snapshot otherwise often ends at 20 files).
     static constexpr int kMaxWholeChars = 40000;
+    // Refreshes one preparation may take to read a large tree's text.
+    static constexpr int kMaxPreparePasses = 4;
 
     struct Result {
         LoadedProject project;
@@ -43,7 +45,8 @@ public:
     static QCoro::Task<Result> load(QString projectPath, QString query,
                                     std::shared_ptr<const FileSystem> fileSystem = nullptr,
                                     std::shared_ptr<const ProjectIndex> previous = nullptr);
-    // Only the index, on a worker thread: done ahead, it makes the next load quick.
+    // Only the index, on a worker thread, refreshed until its text is read: done ahead, it makes
+    // the next load quick.
     static QCoro::Task<std::shared_ptr<const ProjectIndex>>
     prepare(QString projectPath, std::shared_ptr<const FileSystem> fileSystem = nullptr,
             std::shared_ptr<const ProjectIndex> previous = nullptr);

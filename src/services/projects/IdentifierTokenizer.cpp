@@ -116,48 +116,91 @@ QString IdentifierTokenizer::stem(QString lowerTerm) {
     return lowerTerm;
 }
 
+namespace {
+
+// Only spaces and hyphens between two words: "bound text", "scroll-back".
+bool spacesOnly(QStringView gap) {
+    for (QChar c : gap) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+QStringList distinct(const QString& query, IdentifierTokenizer::Pairs pairs) {
+    QStringList out;
+    IdentifierTokenizer::forEachTerm(
+        query,
+        [&](QStringView t) {
+            const QString term = t.toString();
+            if (!out.contains(term))
+                out << term;
+        },
+        pairs);
+    return out;
+}
+
+} // namespace
+
 void IdentifierTokenizer::forEachTerm(QStringView text,
-                                      const std::function<void(QStringView)>& emit) {
+                                      const std::function<void(QStringView)>& emit, Pairs pairs) {
     const qsizetype n = text.size();
     QString lower;
+    QString previous; // the last piece, while a pair with it may follow
+    QString pair;
     qsizetype i = 0;
     while (i < n) {
+        const qsizetype gapStart = i;
         while (i < n && !isWordChar(text[i]))
             ++i;
+        if (pairs != Pairs::acrossSpaces || !spacesOnly(text.mid(gapStart, i - gapStart)))
+            previous.clear();
         const qsizetype start = i;
         while (i < n && isWordChar(text[i]))
             ++i;
         if (i - start < kMinTermLength)
             continue;
-        splitIdentifier(text.mid(start, i - start), [&](QStringView piece) {
+        const qsizetype wordLength = i - start;
+        splitIdentifier(text.mid(start, wordLength), [&](QStringView piece) {
             if (piece.size() < kMinTermLength || allDigits(piece))
                 return;
             lower.resize(piece.size());
             for (qsizetype k = 0; k < piece.size(); ++k)
                 lower[k] = piece[k].toLower();
-            if (isStopWord(lower))
+            // A stop word is no term of its own, but inside an identifier it still pairs:
+            // `AutoResize` gives "autoresiz".
+            const bool stop = isStopWord(lower);
+            if (stop && (pairs == Pairs::none || piece.size() == wordLength))
                 return;
             stemInPlace(lower);
-            if (lower.size() >= kMinTermLength)
+            if (lower.size() < kMinTermLength)
+                return;
+            if (!stop)
                 emit(lower);
+            if (pairs == Pairs::none)
+                return;
+            if (!previous.isEmpty() && previous != lower) {
+                pair = previous + lower;
+                emit(pair);
+            }
+            previous = lower;
         });
     }
 }
 
-QStringList IdentifierTokenizer::terms(QStringView text) {
+QStringList IdentifierTokenizer::terms(QStringView text, Pairs pairs) {
     QStringList out;
-    forEachTerm(text, [&](QStringView t) { out << t.toString(); });
+    forEachTerm(
+        text, [&](QStringView t) { out << t.toString(); }, pairs);
     return out;
 }
 
 QStringList IdentifierTokenizer::queryTerms(const QString& query) {
-    QStringList out;
-    forEachTerm(query, [&](QStringView t) {
-        const QString term = t.toString();
-        if (!out.contains(term))
-            out << term;
-    });
-    return out;
+    return distinct(query, Pairs::acrossSpaces);
+}
+
+QStringList IdentifierTokenizer::queryWords(const QString& query) {
+    return distinct(query, Pairs::none);
 }
 
 std::uint32_t IdentifierTokenizer::hash(QStringView term) {

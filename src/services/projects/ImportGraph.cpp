@@ -219,7 +219,7 @@ QStringList ImportGraph::extractKeys(const QString& relativePath, const QString&
     return keys;
 }
 
-ImportGraph::ImportGraph(const QStringList& relativePaths) {
+ImportGraph::ImportGraph(const QStringList& relativePaths, const QList<QStringList>& importKeys) {
     m_withoutSuffix.reserve(relativePaths.size());
     m_folders.reserve(relativePaths.size());
     for (int i = 0; i < relativePaths.size(); ++i) {
@@ -229,6 +229,13 @@ ImportGraph::ImportGraph(const QStringList& relativePaths) {
         m_byStem[lastSegment(m_withoutSuffix.last())].append(i);
         if (!m_folders.last().isEmpty())
             m_byFolderName[lastSegment(m_folders.last())].append(i);
+    }
+    for (int i = 0; i < importKeys.size(); ++i) {
+        for (const QString& key : importKeys[i]) {
+            QList<int>& importers = m_importers[lookupName(key)];
+            if (importers.isEmpty() || importers.last() != i)
+                importers.append(i);
+        }
     }
 }
 

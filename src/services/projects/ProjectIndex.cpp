@@ -1,5 +1,6 @@
 #include "services/projects/ProjectIndex.h"
 
+#include "services/projects/Bm25Ranker.h"
 #include "services/projects/FileService.h"
 #include "services/projects/GitignoreMatcher.h"
 #include "services/projects/IdentifierTokenizer.h"
@@ -83,7 +84,7 @@ struct Walk {
     void walk(const QString& directory, const QString& relativeDir, int depth) {
         if (depth > ProjectIndex::kMaxDepth || outOfBudget())
             return;
-        const auto listing = fs.list(directory);
+        const auto listing = fs.listStamped(directory, &ProjectIndex::acceptsFile);
         if (!listing)
             return; // an unreadable folder is left out, the rest still counts
         entries += int(listing->size());
@@ -104,12 +105,10 @@ struct Walk {
                 walk(entry.path, relative, depth + 1);
                 if (truncated)
                     return;
-            } else if (entry.kind == DirEntry::Kind::file && ProjectIndex::acceptsFile(name)) {
+            } else if (entry.kind == DirEntry::Kind::file && entry.stamp) {
                 const QString relative = relativeOf(entry.path);
-                if (ignore.ignored(relative, false))
-                    continue;
-                if (const auto stamp = fs.stamp(entry.path))
-                    found.push_back({relative, *stamp});
+                if (!ignore.ignored(relative, false))
+                    found.push_back({relative, *entry.stamp});
             }
         }
     }
@@ -117,15 +116,18 @@ struct Walk {
 
 void addTerms(QStringView text, bool inPath, std::unordered_map<std::uint32_t, TermPosting>& terms,
               int& length) {
-    IdentifierTokenizer::forEachTerm(text, [&](QStringView term) {
-        const std::uint32_t h = IdentifierTokenizer::hash(term);
-        TermPosting& p = terms[h];
-        p.term = h;
-        std::uint16_t& count = inPath ? p.pathCount : p.textCount;
-        if (count < 0xffff)
-            ++count;
-        ++length;
-    });
+    IdentifierTokenizer::forEachTerm(
+        text,
+        [&](QStringView term) {
+            const std::uint32_t h = IdentifierTokenizer::hash(term);
+            TermPosting& p = terms[h];
+            p.term = h;
+            std::uint16_t& count = inPath ? p.pathCount : p.textCount;
+            if (count < 0xffff)
+                ++count;
+            ++length;
+        },
+        IdentifierTokenizer::Pairs::inIdentifiers);
 }
 
 std::shared_ptr<const IndexedFile> indexFile(const FileSystem& fs, const QString& absolute,
@@ -136,6 +138,7 @@ std::shared_ptr<const IndexedFile> indexFile(const FileSystem& fs, const QString
     file->stamp = stamp;
     file->contentTried = readContent;
     file->pathPrior = FileService::score(relative, QString());
+    file->twinName = Bm25Ranker::twinName(relative);
     std::unordered_map<std::uint32_t, TermPosting> terms;
     addTerms(relative, true, terms, file->pathLength);
     if (readContent && stamp.size <= ProjectIndex::kMaxIndexedBytes) {
@@ -176,6 +179,9 @@ const TermPosting* IndexedFile::posting(std::uint32_t term) const {
     return it != postings.end() && it->term == term ? &*it : nullptr;
 }
 
+ProjectIndex::ProjectIndex()
+    : m_imports(std::make_shared<const ImportGraph>(QStringList())) {}
+
 bool ProjectIndex::acceptsFile(const QString& name) {
     if (acceptedNames().contains(name))
         return true;
@@ -215,6 +221,7 @@ ProjectIndex::refresh(const QString& root, const FileSystem& fs,
     QElapsedTimer contentClock;
     contentClock.start();
     index->m_files.reserve(walk.found.size());
+    bool unchanged = samePrevious && previous->m_files.size() == walk.found.size();
     qint64 pathTerms = 0, textTerms = 0;
     for (const Walk::Found& f : walk.found) {
         std::shared_ptr<const IndexedFile> file;
@@ -234,11 +241,27 @@ ProjectIndex::refresh(const QString& root, const FileSystem& fs,
             file = indexFile(fs, walk.rootPrefix + f.relativePath, f.relativePath, f.stamp, inTime);
             if (inTime)
                 ++index->m_read;
+            else
+                ++index->m_unread;
         }
+        unchanged = unchanged && file == previous->m_files[index->m_files.size()];
         pathTerms += file->pathLength;
         textTerms += file->textLength;
         index->m_byPath.insert(file->relativePath, int(index->m_files.size()));
         index->m_files.push_back(std::move(file));
+    }
+    if (unchanged) {
+        index->m_imports = previous->m_imports;
+    } else {
+        QStringList paths;
+        QList<QStringList> keys;
+        paths.reserve(qsizetype(index->m_files.size()));
+        keys.reserve(qsizetype(index->m_files.size()));
+        for (const auto& file : index->m_files) {
+            paths << file->relativePath;
+            keys << file->importKeys;
+        }
+        index->m_imports = std::make_shared<const ImportGraph>(paths, keys);
     }
     if (!index->m_files.empty()) {
         index->m_avgPath = std::max(1.0, double(pathTerms) / double(index->m_files.size()));

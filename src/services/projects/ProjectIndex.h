@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class ImportGraph;
+
 // One term of one file: how often it occurs in the file's path and in its text.
 struct TermPosting {
     std::uint32_t term = 0;
@@ -27,6 +29,7 @@ struct IndexedFile {
     int pathLength = 0;                // terms in the path
     int textLength = 0;                // terms in the text
     int pathPrior = 0;                 // the quick snapshot's path score without a request
+    QString twinName;                  // the name it shares with its tests, Bm25Ranker::twinName
     QStringList importKeys;
     bool contentRead = false;  // false: too large, unreadable, binary, or past the time budget
     bool contentTried = false; // false only when the time budget ran out before it
@@ -44,6 +47,7 @@ struct IndexBudget {
 // `refresh` from the disk and the previous value, never changed afterwards.
 class ProjectIndex {
 public:
+    ProjectIndex(); // empty
     static constexpr int kMaxDepth = 12;
     static constexpr int kMaxEntries = 200000;
     static constexpr qint64 kMaxIndexedBytes = 2 * 1024 * 1024;
@@ -61,11 +65,15 @@ public:
     const QString& root() const { return m_root; }
     const std::vector<std::shared_ptr<const IndexedFile>>& files() const { return m_files; }
     QString absolutePath(const IndexedFile& file) const;
+    // Where the files' imports lead; indexes match files().
+    const ImportGraph& imports() const { return *m_imports; }
     int find(const QString& relativePath) const; // -1 when absent
     // Stopped early by the entry bound or the walk budget.
     bool truncated() const { return m_truncated; }
     int reusedFiles() const { return m_reused; }
     int readFiles() const { return m_read; }
+    // Files whose text the content budget left unread; a later refresh reads them.
+    int unreadFiles() const { return m_unread; }
     double averagePathLength() const { return m_avgPath; }
     double averageTextLength() const { return m_avgText; }
 
@@ -73,9 +81,11 @@ private:
     QString m_root;
     std::vector<std::shared_ptr<const IndexedFile>> m_files;
     QHash<QString, int> m_byPath;
+    std::shared_ptr<const ImportGraph> m_imports; // taken over while no file changes
     bool m_truncated = false;
     int m_reused = 0;
     int m_read = 0;
+    int m_unread = 0;
     double m_avgPath = 1;
     double m_avgText = 1;
 };

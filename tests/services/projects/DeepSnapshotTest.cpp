@@ -69,6 +69,26 @@ TEST(IdentifierTokenizer, SplitsIdentifiersAndDropsNoise) {
     EXPECT_EQ(IdentifierTokenizer::queryTerms("stroke strokes Stroked"), QStringList{"strok"});
 }
 
+// Pairs of neighbouring pieces let "bound text" in a request meet `boundText` in code, and an
+// identifier split one way meet a word spelled whole ("autoresize", `AutoResize`).
+TEST(IdentifierTokenizer, PairsNeighbouringPieces) {
+    using Pairs = IdentifierTokenizer::Pairs;
+    EXPECT_EQ(IdentifierTokenizer::terms(u"getBoundTextElement x", Pairs::inIdentifiers),
+              QStringList({"bound", "getbound", "text", "boundtext", "element", "textelement"}));
+    EXPECT_EQ(IdentifierTokenizer::terms(u"textAutoResize", Pairs::inIdentifiers),
+              QStringList({"text", "textauto", "resiz", "autoresiz"}))
+        << "a stop word inside an identifier still makes pairs";
+    EXPECT_EQ(IdentifierTokenizer::terms(u"bound text", Pairs::inIdentifiers),
+              QStringList({"bound", "text"}))
+        << "words of prose stay apart in the index";
+    EXPECT_EQ(
+        IdentifierTokenizer::queryTerms("select bound-text, autoresize: arrow"),
+        QStringList({"select", "bound", "selectbound", "text", "boundtext", "autoresiz", "arrow"}))
+        << "punctuation other than a hyphen parts the words of a request";
+    EXPECT_EQ(IdentifierTokenizer::queryWords("select bound text"),
+              QStringList({"select", "bound", "text"}));
+}
+
 TEST(GitignoreMatcher, FollowsGitRules) {
     GitignoreMatcher m;
     m.addRules("", "# comment\n\n*.log\n/generated/\nbuild-*/\n!keep.log\ndocs/**/draft.md\n"
@@ -329,6 +349,32 @@ TEST(DeepSnapshot, LimitsOfWhatIsSent) {
     EXPECT_GE(p.fileNames.size(), 8);
     // The file that no longer fits whole sends a region of whole lines.
     EXPECT_TRUE(p.files.last().second.startsWith("[Excerpt: lines "));
+}
+
+// Many relevant files of middling length: the budget is shared so that the snapshot still holds
+// as many files as it may, the short ones whole and the long ones as excerpts.
+TEST(DeepSnapshot, SharesTheBudgetSoEveryPlaceIsUsed) {
+    TempDir dir;
+    const QByteArray line(199, 'x');
+    for (int i = 0; i < 40; ++i) {
+        QByteArray text;
+        for (int k = 0; k < 140; ++k)
+            text += "ledger " + line + "\n"; // about 28,000 characters
+        dir.write(QStringLiteral("src/ledger_%1.go").arg(i), text);
+    }
+    dir.write("src/ledger_short.go", "reconcile the ledger\n");
+    const LoadedProject p = deep(dir.path(), "reconcile ledger");
+    ASSERT_EQ(p.fileNames.size(), DeepSnapshotLoader::kMaxFiles);
+    qsizetype total = 0;
+    int excerpts = 0;
+    for (const auto& f : p.files) {
+        total += f.second.size();
+        excerpts += f.second.startsWith("[Excerpt: lines ") ? 1 : 0;
+    }
+    EXPECT_LE(total, DeepSnapshotLoader::kMaxTotalChars);
+    EXPECT_GT(total, DeepSnapshotLoader::kMaxTotalChars * 9 / 10) << "the budget is used";
+    EXPECT_EQ(p.text("src/ledger_short.go"), "reconcile the ledger\n");
+    EXPECT_EQ(excerpts, DeepSnapshotLoader::kMaxFiles - 1);
 }
 
 // Fast and Balanced read exactly what the quick snapshot reads, byte for byte.
