@@ -83,13 +83,13 @@ void printRow(const QString& name, const Tally& t) {
 // --sweep: the deep recall under other ranking weights, to see how sensitive the figure is.
 std::vector<RankWeights> sweepWeights() {
     std::vector<RankWeights> out;
-    for (double sibling : {0.0, 0.5, 0.8})
-        for (double prior : {0.0, 0.6})
+    for (double folder : {0.0, 0.4, 0.6})
+        for (double sibling : {0.0, 0.5})
             for (double boost : {0.2, 0.35})
-                for (int sources : {16, 24}) {
+                for (int sources : {8, 16}) {
                     RankWeights w;
+                    w.folderBoost = folder;
                     w.siblingBoost = sibling;
-                    w.prior = prior;
                     w.importBoost = boost;
                     w.boostSources = sources;
                     out.push_back(w);
@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
     printRow(QStringLiteral("all"), all);
     const auto grid = sweepWeights();
     for (size_t k = 0; sweep && k < grid.size(); ++k)
-        std::printf("sibling %.1f prior %.1f importBoost %.2f sources %2d: deep %.1f %%\n",
-                    grid[k].siblingBoost, grid[k].prior, grid[k].importBoost, grid[k].boostSources,
-                    percent(g_sweepHits[k], all.answers));
+        std::printf("folder %.1f sibling %.1f importBoost %.2f sources %2d: deep %.1f %%\n",
+                    grid[k].folderBoost, grid[k].siblingBoost, grid[k].importBoost,
+                    grid[k].boostSources, percent(g_sweepHits[k], all.answers));
     return 0;
 }

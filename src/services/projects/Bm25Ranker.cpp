@@ -27,6 +27,10 @@ std::vector<Bm25Ranker::Ranked> sortedBest(std::vector<Bm25Ranker::Ranked> ranke
 
 constexpr int kHighestPathScore = 44;
 
+QStringView folderOf(const QString& relativePath) {
+    return QStringView(relativePath).left(std::max<qsizetype>(0, relativePath.lastIndexOf('/')));
+}
+
 } // namespace
 
 QString Bm25Ranker::twinName(const QString& relativePath) {
@@ -137,6 +141,19 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
         if (const auto it = twins.constFind(files[i]->twinName); it != twins.cend())
             boost[i] = std::max(boost[i], *it);
     }
+    // The other files of a best match's folder: a change seldom stays in one file of it.
+    QHash<QStringView, double> folders;
+    for (int b : best) {
+        const QStringView folder = folderOf(files[size_t(b)]->relativePath);
+        folders[folder] = std::max(folders.value(folder), w.folderBoost * ranked[size_t(b)].match);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (bestSet.contains(int(i)))
+            continue;
+        if (const auto it = folders.constFind(folderOf(files[i]->relativePath));
+            it != folders.cend())
+            boost[i] = std::max(boost[i], *it);
+    }
     for (size_t i = 0; i < files.size(); ++i)
         ranked[i].score += boost[i];
     return sortedBest(std::move(ranked));
@@ -144,7 +161,9 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
 
 std::vector<Bm25Ranker::Ranked> Bm25Ranker::rankPlain(const ProjectIndex& index,
                                                       const QStringList& queryTerms) {
-    const RankWeights w;
+    // The textbook constants, so that the baseline owes nothing to the deep ranking's tuning.
+    constexpr double k1 = 1.2;
+    constexpr double b = 0.75;
     const auto& files = index.files();
     const auto terms = hashes(queryTerms);
     const std::vector<double> termIdf = idf(index, queryTerms);
@@ -152,12 +171,12 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rankPlain(const ProjectIndex& index,
     std::vector<Ranked> ranked(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         const IndexedFile& f = *files[i];
-        const double norm = 1 - w.textB + w.textB * (f.pathLength + f.textLength) / avg;
+        const double norm = 1 - b + b * (f.pathLength + f.textLength) / avg;
         double score = 0;
         for (size_t t = 0; t < terms.size(); ++t) {
             if (const TermPosting* p = f.posting(terms[t])) {
                 const double tf = (p->pathCount + p->textCount) / norm;
-                score += termIdf[t] * tf * (w.k1 + 1) / (tf + w.k1);
+                score += termIdf[t] * tf * (k1 + 1) / (tf + k1);
             }
         }
         ranked[i] = {int(i), score, score};

@@ -8,19 +8,21 @@
 
 // The knobs of the deep ranking.
 struct RankWeights {
-    double k1 = 1.2;
+    double k1 = 2.0;
     double pathB = 0.3;
     double textB = 0.75;
-    double pathWeight = 2.5;
+    double pathWeight = 4.0;
     double prior = 0.6;        // at the highest path score
     double importBoost = 0.35; // share of the importing/imported best match's score
     int boostSources = 16;     // best matches whose imports are followed
     double siblingBoost = 0.5; // share for a best match's test or source twin (x.go, x_test.go)
+    double folderBoost = 0.4;  // share for a file in the folder of a best match
 };
 
 // Ranks the files of a ProjectIndex for a request. The deep ranking is BM25 over two fields (the
 // path counts more than the text), plus a small prior from the path rules of the quick snapshot
-// and a boost for files that the best matches import or are imported by.
+// and a boost for the neighbours of the best matches: the files they import or are imported by,
+// their tests (or the code a matching test covers), and the other files of their folders.
 class Bm25Ranker {
 public:
     struct Ranked {

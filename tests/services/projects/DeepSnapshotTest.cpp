@@ -298,6 +298,21 @@ TEST(DeepSnapshot, BringsTheTestsOfTheBestMatch) {
     EXPECT_GT(ranked[1].score, ranked[2].score);
 }
 
+// A change seldom stays in one file of a folder: the best match's neighbours come next.
+TEST(DeepSnapshot, BringsTheFolderOfTheBestMatch) {
+    TempDir dir;
+    dir.write("pkg/ledger/reconcile.go", "func ReconcilePostings(p []Posting) {}\n");
+    dir.write("pkg/ledger/balance.go", "func Balance() int { return 0 }\n");
+    for (int i = 0; i < 40; ++i)
+        dir.write(QStringLiteral("pkg/other/o%1.go").arg(i), "func Other() {}\n");
+    const auto index = ProjectIndex::refresh(dir.path(), disk());
+    const auto ranked =
+        Bm25Ranker::rank(*index, IdentifierTokenizer::queryTerms("reconcile postings"));
+    ASSERT_GE(ranked.size(), 3u);
+    EXPECT_EQ(index->files()[size_t(ranked[1].file)]->relativePath, "pkg/ledger/balance.go");
+    EXPECT_GT(ranked[1].score, ranked[2].score);
+}
+
 TEST(DeepSnapshot, IndexRereadsOnlyChangedFiles) {
     TempDir dir;
     dir.write("src/a.py", "alpha = 1\n");
