@@ -162,6 +162,10 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
                     qPrintable(QFileInfo(dir).fileName()), qPrintable(request),
                     qPrintable(terms.join(',')), qlonglong(deep.fileNames.size()),
                     qlonglong(chars));
+        if (qEnvironmentVariableIsSet("RECALL_SHOW"))
+            for (const QString& name : deep.fileNames)
+                std::printf("      %s %s\n", answers.contains(name) ? "HIT " : "    ",
+                            qPrintable(name));
         for (const QString& a : answers) {
             if (deep.fileNames.contains(a))
                 continue;

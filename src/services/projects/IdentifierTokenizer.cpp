@@ -27,7 +27,8 @@ const QSet<std::uint32_t>& stopWords() {
             "updated", "updates", "change", "changes", "changed", "improve", "improved", "support",
             "allow", "allows", "remove", "removed", "refactor", "properly", "correctly", "correct",
             "new", "old", "wrong", "work", "works", "working", "broken", "doesn", "isn", "don",
-            "won", "didn", "wasn", "aren", "shouldn",
+            "won", "didn", "wasn", "aren", "shouldn", "to", "in", "on", "of", "is", "it", "an",
+            "as", "at", "by", "be", "do", "no", "or", "so", "up", "we", "if", "my", "me", "us",
             // Keywords
             "return", "const", "function", "import", "export", "def", "func", "var", "self",
             "public", "private", "protected", "static", "void", "else", "elif", "while", "true",
@@ -136,14 +137,15 @@ QStringList distinct(const QString& query, IdentifierTokenizer::Pairs pairs) {
             if (!out.contains(term))
                 out << term;
         },
-        pairs);
+        pairs, IdentifierTokenizer::kMinPathTermLength);
     return out;
 }
 
 } // namespace
 
 void IdentifierTokenizer::forEachTerm(QStringView text,
-                                      const std::function<void(QStringView)>& emit, Pairs pairs) {
+                                      const std::function<void(QStringView)>& emit, Pairs pairs,
+                                      int minLength) {
     const qsizetype n = text.size();
     QString lower;
     QString previous; // the last piece, while a pair with it may follow
@@ -158,11 +160,11 @@ void IdentifierTokenizer::forEachTerm(QStringView text,
         const qsizetype start = i;
         while (i < n && isWordChar(text[i]))
             ++i;
-        if (i - start < kMinTermLength)
+        if (i - start < minLength)
             continue;
         const qsizetype wordLength = i - start;
         splitIdentifier(text.mid(start, wordLength), [&](QStringView piece) {
-            if (piece.size() < kMinTermLength || allDigits(piece))
+            if (piece.size() < minLength || allDigits(piece))
                 return;
             lower.resize(piece.size());
             for (qsizetype k = 0; k < piece.size(); ++k)
@@ -173,7 +175,7 @@ void IdentifierTokenizer::forEachTerm(QStringView text,
             if (stop && (pairs == Pairs::none || piece.size() == wordLength))
                 return;
             stemInPlace(lower);
-            if (lower.size() < kMinTermLength)
+            if (lower.size() < minLength)
                 return;
             if (!stop)
                 emit(lower);

@@ -17,6 +17,8 @@
 class IdentifierTokenizer {
 public:
     static constexpr int kMinTermLength = 3;
+    // Paths and requests keep two-letter words too: a folder named "ui" or "db" says where.
+    static constexpr int kMinPathTermLength = 2;
 
     enum class Pairs {
         none,
@@ -26,7 +28,7 @@ public:
 
     // Calls `emit` once per term of the text, in text order; a pair follows its second piece.
     static void forEachTerm(QStringView text, const std::function<void(QStringView)>& emit,
-                            Pairs pairs = Pairs::none);
+                            Pairs pairs = Pairs::none, int minLength = kMinTermLength);
     // The terms of a text as strings, in text order, repeats kept.
     static QStringList terms(QStringView text, Pairs pairs = Pairs::none);
     // The distinct terms of a request, in first-seen order, with its pairs across spaces.

@@ -127,7 +127,8 @@ void addTerms(QStringView text, bool inPath, std::unordered_map<std::uint32_t, T
                 ++count;
             ++length;
         },
-        IdentifierTokenizer::Pairs::inIdentifiers);
+        IdentifierTokenizer::Pairs::inIdentifiers,
+        inPath ? IdentifierTokenizer::kMinPathTermLength : IdentifierTokenizer::kMinTermLength);
 }
 
 std::shared_ptr<const IndexedFile> indexFile(const FileSystem& fs, const QString& absolute,
