@@ -4,9 +4,12 @@
 // Prints, per repository and in all, the share of answer files that each snapshot holds:
 //   Balanced  the quick snapshot (path rules, sixteen suffixes), request as relevance hint;
 //   Deep      the deep read;
-//   BM25      plain BM25 over path and text of the same candidates, the same 32-file and
-//             430,000-character budget, no prior, boost, manifest or excerpt.
+//   BM25      plain BM25 (textbook constants) of the request's words over path and text of the
+//             same candidates, the same 32-file and 430,000-character budget, no pairs, prior,
+//             boost, manifest or excerpt.
 // "Balanced (own kinds)" counts only the answer files the quick snapshot could ever hold.
+// --verbose prints each case; --misses each answer file the deep read left out, with its rank
+// (and, with --held, every file the deep read sent); --sweep the deep recall under other weights.
 //
 // The trees come from make-recall-trees.sh (run it first; this program fetches nothing):
 //   bench/projects/make-recall-trees.sh /work/bench-data/recall 30 name=GIT_DIR ...
@@ -99,6 +102,7 @@ std::vector<RankWeights> sweepWeights() {
 
 std::vector<int> g_sweepHits;
 bool g_misses = false;
+bool g_held = false;
 
 Tally runCase(const QString& dir, bool verbose, bool sweep) {
     Tally t;
@@ -162,7 +166,7 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
                     qPrintable(QFileInfo(dir).fileName()), qPrintable(request),
                     qPrintable(terms.join(',')), qlonglong(deep.fileNames.size()),
                     qlonglong(chars));
-        if (qEnvironmentVariableIsSet("RECALL_SHOW"))
+        if (g_held)
             for (const QString& name : deep.fileNames)
                 std::printf("      %s %s\n", answers.contains(name) ? "HIT " : "    ",
                             qPrintable(name));
@@ -193,12 +197,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_recall DATA_DIR [--verbose]\n");
+        std::fprintf(stderr,
+                     "usage: bench_recall DATA_DIR [--verbose] [--misses [--held]] [--sweep]\n");
         return 2;
     }
     const bool verbose = args.contains(QStringLiteral("--verbose"));
     const bool sweep = args.contains(QStringLiteral("--sweep"));
     g_misses = args.contains(QStringLiteral("--misses"));
+    g_held = args.contains(QStringLiteral("--held"));
     const QString data = args.at(1);
     std::printf("%-12s %5s %7s   %10s   %10s   %10s   %s\n", "repository", "cases", "answers",
                 "Balanced", "Deep", "BM25", "Balanced (own kinds)");
