@@ -335,6 +335,19 @@ TEST(DeepSnapshot, IndexRereadsOnlyChangedFiles) {
     const LoadedProject p = DeepSnapshotLoader::snapshotOf(*changed, "gamma", disk());
     EXPECT_EQ(p.fileNames.first(), "src/b.py");
     EXPECT_EQ(p.text("src/b.py"), "gamma_delta = 2\n");
+
+    // The import graph is taken over only while no file changed; after a change it knows the
+    // files as they are now.
+    EXPECT_EQ(&same->imports(), &first->imports());
+    EXPECT_NE(&changed->imports(), &same->imports());
+    EXPECT_EQ(changed->imports().resolve("=src/c"), QList<int>{changed->find("src/c.py")});
+
+    // Text the content budget left unread is read by a later refresh.
+    const auto hurried = ProjectIndex::refresh(dir.path(), disk(), nullptr, {2500, -1});
+    EXPECT_EQ(hurried->unreadFiles(), 3);
+    const auto caughtUp = ProjectIndex::refresh(dir.path(), disk(), hurried);
+    EXPECT_EQ(caughtUp->unreadFiles(), 0);
+    EXPECT_EQ(caughtUp->readFiles(), 3);
 }
 
 TEST(DeepSnapshot, RedactsLikeEverySnapshot) {
