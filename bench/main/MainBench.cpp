@@ -91,6 +91,15 @@ void BM_HomeRebuildAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeRebuildAndPaint)->Unit(benchmark::kMillisecond);
 
+// One keystroke in a search field: a digit typed, or erased again, in turn.
+void keystroke(QLineEdit* search, bool& typed) {
+    if (typed)
+        search->backspace();
+    else
+        search->insert(QStringLiteral("2"));
+    typed = !typed;
+}
+
 // One keystroke in the history's search field: the list filters the 500 analyses again and
 // hands the cards in view their entries. Keystrokes alternate between typing a character and
 // deleting it, so every one changes the result. Argument: the filter (0 all, 3 favorites,
@@ -111,11 +120,7 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
     settle();
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            search->backspace();
-        else
-            search->insert(QStringLiteral("2"));
-        typed = !typed;
+        keystroke(search, typed);
         benchmark::DoNotOptimize(screen.visibleCards());
     }
     state.counters["shown"] = double(screen.shownEntries().size());
@@ -134,11 +139,7 @@ void BM_HistorySearchKeystrokeAndPaint(benchmark::State& state) {
     QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            search->backspace();
-        else
-            search->insert(QStringLiteral("2"));
-        typed = !typed;
+        keystroke(search, typed);
         screen.render(&frame);
         benchmark::DoNotOptimize(frame.bits());
     }

@@ -6,8 +6,7 @@
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
-#include "MemoryBoxStore.h"
-#include "OneWindowService.h"
+#include "HotkeyStores.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +41,13 @@ public:
     int unregisterCalls = 0;
 };
 
-class HotkeyRegistrationTest : public testing::Test {
+class HotkeyRegistrationTest : public testing::Test, protected HotkeyStores {
 protected:
     std::optional<QString> registerAll() { return registerForReport().analysisProblem; }
     hotkeyRegistration::Report registerForReport() {
         return await(hotkeyRegistration::registerAll(hotkeys, settings, bindings, overlay));
     }
-    std::optional<Json> prefill() { return handoff.get(OverlayWindowManager::kPrefillKey); }
 
-    MemoryBoxStore store;
-    Box handoff = store.box(QStringLiteral("overlay_handoff"));
-    SettingsService settings{store.box(QStringLiteral("app_settings"))};
-    TemplateBindingsService bindings{store.box(QStringLiteral("template_bindings"))};
-    OneWindowService windows;
-    OverlayWindowManager overlay{windows, handoff, [] { return std::nullopt; },
-                                 [] { return QString(); }};
     FakeHotkeys hotkeys;
 };
 

@@ -1,6 +1,7 @@
 #include "features/main/ProjectLinkingScreen.h"
 
 #include "controls/AnimatedValue.h"
+#include "controls/CardPanel.h"
 #include "controls/ErrorBanner.h"
 #include "controls/GhostButton.h"
 #include "controls/GradientButton.h"
@@ -45,19 +46,6 @@ const QString ProjectLinkingScreen::kBrowse = QStringLiteral("Browse for a folde
 namespace {
 
 constexpr int kColumnWidth = 720;
-
-// A panel drawn with the theme's card look behind its children.
-class CardPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        AppTheme::dark().card().paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-};
 
 // The folder icon at the top of the empty card.
 QWidget* emptyIcon(QWidget* parent) {

@@ -1,5 +1,6 @@
 #include "features/main/QuickTemplatesScreen.h"
 
+#include "controls/CardPanel.h"
 #include "controls/ChipFlow.h"
 #include "controls/ClearScrollArea.h"
 #include "controls/HotkeyCapture.h"
@@ -30,19 +31,6 @@ void drop(QWidget* widget) {
     widget->setParent(nullptr);
     widget->deleteLater();
 }
-
-// A card of the theme with the given content inside its padding.
-class CardBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        AppTheme::dark().card().paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-};
 
 PaintedText* fitted(const QString& text, const TextStyle& style) {
     auto* label = new PaintedText(text, style);
@@ -204,7 +192,7 @@ void QuickTemplatesScreen::rebuildBindings() {
 
 QWidget* QuickTemplatesScreen::buildEmptyCard() {
     const AppTheme& t = AppTheme::dark();
-    auto* card = new CardBox;
+    auto* card = new CardPanel;
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(22, 20, 22, 22);
     column->setSpacing(10);

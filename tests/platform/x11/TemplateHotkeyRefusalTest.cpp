@@ -10,8 +10,7 @@
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
-#include "MemoryBoxStore.h"
-#include "OneWindowService.h"
+#include "HotkeyStores.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
@@ -29,14 +28,7 @@ namespace {
 
 // The templates screen over the real X grabs: each change of a binding registers every hotkey
 // again and tells the screen which bindings did not become active.
-struct TemplatesOverX {
-    MemoryBoxStore store;
-    Box handoff = store.box(QStringLiteral("overlay_handoff"));
-    SettingsService settings{store.box(QStringLiteral("app_settings"))};
-    TemplateBindingsService bindings{store.box(QStringLiteral("template_bindings"))};
-    OneWindowService windows;
-    OverlayWindowManager overlay{windows, handoff, [] { return std::nullopt; },
-                                 [] { return QString(); }};
+struct TemplatesOverX : HotkeyStores {
     XcbGlobalHotkeys hotkeys;
     int registrations = 0;
     QuickTemplatesScreen screen{bindings,
@@ -55,7 +47,6 @@ struct TemplatesOverX {
         QTest::keyClick(screen.capture(), key, modifiers);
         ASSERT_TRUE(waitUntil([&] { return registrations == before + 1; }));
     }
-    std::optional<Json> prefill() const { return handoff.get(OverlayWindowManager::kPrefillKey); }
 };
 
 TEST(TemplateHotkeys, ACombinationAnotherClientHoldsShowsAsNotActiveAndAFreeOneWorksAtOnce) {
