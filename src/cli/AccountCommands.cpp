@@ -8,8 +8,6 @@
 #include "services/stores/AuthService.h"
 #include "services/stores/HiveAccountStore.h"
 
-#include <QFile>
-
 #include <functional>
 
 namespace {
@@ -22,13 +20,12 @@ const QString kEmailOption = QStringLiteral("--email");
 
 // The first line of standard input, without its line break; none after saying why.
 std::optional<QString> readPassword(const CliContext& c) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
+    auto read = c.readSecret(QStringLiteral("Password: "), kMaxPasswordBytes, true);
+    if (!read) {
         c.fail(QStringLiteral("cannot read the password from standard input."));
         return std::nullopt;
     }
-    // Room for the longest password and its line break ("\r\n").
-    QByteArray bytes = in.readLine(kMaxPasswordBytes + 3);
+    QByteArray bytes = std::move(*read);
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     if (bytes.endsWith('\r'))
@@ -135,7 +132,8 @@ QString sessionUserId(const CliContext& c, BoxStore& store) {
 
 CliCommand accountCommand() {
     const QString stdinNote =
-        QStringLiteral("The password is read from the first line of standard input.\n");
+        QStringLiteral("The password is read from the first line of standard input; at a "
+                       "terminal it asks for it and does not show what is typed.\n");
     CliCommand show{QStringLiteral("show"), {}, QStringLiteral("who is signed in"), {jsonOption()}};
     show.details = QStringLiteral("With --json and nobody signed in it prints null.\n");
     show.run = runShow;

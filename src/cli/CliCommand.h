@@ -48,6 +48,12 @@ struct CliContext {
     void printJson(const Json& value) const;
     // The argument as an absolute, clean path when it is a folder; none after saying so.
     std::optional<QString> folder(const QString& argument) const;
+    // A secret from standard input, at most maxBytes + 1 bytes of it (a caller tells a longer
+    // one by its size). At a terminal: `prompt` on standard error, the typing hidden, one line.
+    // From a pipe or a file: one line when `oneLine`, else everything. None when standard input
+    // cannot be opened.
+    std::optional<QByteArray> readSecret(const QString& prompt, qint64 maxBytes,
+                                         bool oneLine) const;
 };
 
 struct CliCommand {

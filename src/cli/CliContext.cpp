@@ -1,7 +1,12 @@
 #include "cli/CliCommand.h"
 
+#include "platform/TerminalEcho.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 int CliContext::fail(const QString& sentence) const {
     err << "vellaro-cli: " << sentence << "\n";
@@ -25,4 +30,27 @@ std::optional<QString> CliContext::folder(const QString& argument) const {
         return std::nullopt;
     }
     return path;
+}
+
+std::optional<QByteArray> CliContext::readSecret(const QString& prompt, qint64 maxBytes,
+                                                 bool oneLine) const {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    const bool terminal = TerminalEcho::isTerminal(STDIN_FILENO);
+    if (terminal) {
+        err << prompt;
+        err.flush();
+    }
+    QByteArray bytes;
+    {
+        const TerminalEcho hidden(STDIN_FILENO);
+        // Room for the longest value and its line break ("\r\n").
+        bytes = oneLine || terminal ? in.readLine(maxBytes + 3) : in.read(maxBytes + 1);
+    }
+    if (terminal) {
+        err << "\n"; // the line break typed was not shown
+        err.flush();
+    }
+    return bytes;
 }

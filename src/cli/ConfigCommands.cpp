@@ -7,8 +7,6 @@
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
 
-#include <QFile>
-
 namespace {
 
 // Shows whether a secret is set without showing it.
@@ -104,10 +102,11 @@ int runSet(CliContext& c) {
     // "-" reads the value from standard input, so a key never shows in the process list.
     QString value = c.args.at(1);
     if (value == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
+        const auto read = c.readSecret(QStringLiteral("Value of %1: ").arg(key),
+                                       ConfigStore::kMaxValueBytes, false);
+        if (!read)
             return c.fail(QStringLiteral("cannot read the value from standard input."));
-        value = QString::fromUtf8(in.read(ConfigStore::kMaxValueBytes + 1));
+        value = QString::fromUtf8(*read);
         if (value.size() > ConfigStore::kMaxValueBytes)
             return c.fail(QStringLiteral("the value on standard input is too long."));
         while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
