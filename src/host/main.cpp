@@ -5,6 +5,7 @@
 #include "host/HostRequests.h"
 #include "platform/Environment.h"
 #include "platform/GnomeMotionSetting.h"
+#include "platform/SessionBus.h"
 #include "platform/SingleInstance.h"
 #include "startup/AppMain.h"
 #include "theme/AppTheme.h"
@@ -27,6 +28,8 @@ void printLine(std::FILE* to, const QString& sentence) {
 
 int main(int argc, char** argv) {
     logging::install();
+    // While the application connects to the display, a worker reads the font configuration.
+    AppTheme::readFontConfigurationAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELLARO_VERSION));
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
         printLine(stderr, QStringLiteral("Vellaro is already running but did not answer."));
         return 1;
     }
+
+    // Qt's accessibility bridge waits for the session bus as soon as the first widget is named;
+    // the connection is made meanwhile, off this thread.
+    sessionBus::connectAhead();
 
     // The overlay only ever hides, so closing the main window ends the run.
     QApplication::setQuitOnLastWindowClosed(true);

@@ -5,11 +5,22 @@
 #include "core/Async.h"
 #include "platform/ScreenInfo.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QPalette>
+
+#include <future>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 QtWindowManager::QtWindowManager(QWidget* window, const ScreenInfo& screens)
     : m_window(window)
     , m_screens(screens) {}
+
+QtWindowManager::~QtWindowManager() {
+    waitForSurface();
+}
 
 QCoro::Task<> QtWindowManager::applyOptions(WindowOptions options) {
     if (!m_window)
@@ -30,9 +41,52 @@ QCoro::Task<> QtWindowManager::applyOptions(WindowOptions options) {
     co_return;
 }
 
+void QtWindowManager::prepareSurface() {
+    if (!m_window || m_window->isVisible())
+        return;
+    m_window->winId();
+    QBackingStore* store = m_window->backingStore();
+    if (!store)
+        return;
+    // Sized now, the buffer is the one the first frame paints into: Qt makes a new one only for
+    // another size.
+    store->resize(m_window->size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto* image = static_cast<const QImage*>(device);
+    // The first write to each page of fresh memory is slow: a fault, and in a virtual machine an
+    // exit to the host as well, some milliseconds for a window's buffer. A thread takes those
+    // writes now, while the screen is built, so that the first frame does not. It changes no
+    // pixel (it adds zero, atomically); the buffer stays in place until show() has waited for it.
+    auto* const bits = const_cast<uchar*>(image->constBits());
+    const qsizetype bytes = image->sizeInBytes();
+    if (!bits || bytes <= 0)
+        return;
+    m_touchingSurface = std::async(std::launch::async, [bits, bytes] {
+        const auto page = qsizetype(sysconf(_SC_PAGESIZE));
+#ifdef MADV_POPULATE_WRITE
+        // The page tables in one call, where the kernel can.
+        const quintptr first = quintptr(bits) & ~quintptr(page - 1);
+        madvise(reinterpret_cast<void*>(first), size_t(quintptr(bits + bytes) - first),
+                MADV_POPULATE_WRITE);
+#endif
+        for (qsizetype at = 0; at < bytes; at += page)
+            __atomic_fetch_or(bits + at, uchar(0), __ATOMIC_RELAXED);
+        __atomic_fetch_or(bits + bytes - 1, uchar(0), __ATOMIC_RELAXED);
+    });
+}
+
+void QtWindowManager::waitForSurface() {
+    if (m_touchingSurface.valid())
+        m_touchingSurface.wait();
+    m_touchingSurface = {};
+}
+
 void QtWindowManager::setFlag(Qt::WindowType flag, bool on) {
     if (!m_window || m_window->windowFlags().testFlag(flag) == on)
         return;
+    waitForSurface();
     // Changing flags re-creates the native window and hides it; keep it visible if it was.
     const bool visible = m_window->isVisible();
     m_window->setWindowFlag(flag, on);
@@ -41,6 +95,8 @@ void QtWindowManager::setFlag(Qt::WindowType flag, bool on) {
 }
 
 void QtWindowManager::show() {
+    // Shown, the window may be painted and its buffer replaced.
+    waitForSurface();
     if (m_window)
         m_window->show();
 }
@@ -68,6 +124,7 @@ void QtWindowManager::setFrameless(bool on) {
 void QtWindowManager::setBackgroundColor(QColor color) {
     if (!m_window)
         return;
+    waitForSurface();
     const bool translucent = color.alpha() < 255;
     m_window->setAttribute(Qt::WA_TranslucentBackground, translucent);
     m_window->setAttribute(Qt::WA_NoSystemBackground, translucent);

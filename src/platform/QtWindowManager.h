@@ -5,14 +5,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <future>
+
 class ScreenInfo;
 
 // The window manager over one top-level Qt widget (the engine's window).
 class QtWindowManager final : public WindowManager {
 public:
     QtWindowManager(QWidget* window, const ScreenInfo& screens);
+    ~QtWindowManager() override;
 
     QCoro::Task<> applyOptions(WindowOptions options) override;
+    void prepareSurface() override;
     void show() override;
     void hide() override;
     void focus() override;
@@ -33,10 +37,13 @@ public:
 
 private:
     void setFlag(Qt::WindowType flag, bool on);
+    void waitForSurface();
     void keepOnScreen();
 
     QPointer<QWidget> m_window;
     const ScreenInfo& m_screens;
     bool m_movable = true;
     bool m_resizable = true;
+    // The writes prepareSurface() started into the window's buffer.
+    std::future<void> m_touchingSurface;
 };

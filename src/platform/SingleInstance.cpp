@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -201,12 +202,26 @@ bool SingleInstance::prepareDirectory(bool create) {
 }
 
 bool SingleInstance::primaryAnswers() const {
-    QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
-    if (!probe.waitForConnected(int(kPeerTimeout.count())))
+    // A bare connect, as listen() binds bare: the first Qt socket of a run costs milliseconds of
+    // start-up. A primary whose queue is full takes the connection once it has room, within the
+    // peer timeout.
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
-    probe.disconnectFromServer();
-    return true;
+    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(kPeerTimeout);
+    const timeval limit{time_t(wait.count() / 1000000), suseconds_t(wait.count() % 1000000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    int rc;
+    do {
+        rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } while (rc != 0 && errno == EINTR);
+    const bool connected = rc == 0 || errno == EISCONN;
+    ::close(fd);
+    return connected;
 }
 
 void SingleInstance::clearSocketPath() const {

@@ -12,6 +12,10 @@ public:
 
     // Applies the options; completes when the window is ready to be shown.
     virtual QCoro::Task<> applyOptions(WindowOptions options) = 0;
+    // Makes the window and the buffer its frames are painted into ahead of show(), while the
+    // screen is still being built, so that the first frame waits for neither. Call it once the
+    // options are applied (a change of the window's flags makes the window again).
+    virtual void prepareSurface() {}
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual void focus() = 0;

@@ -175,6 +175,19 @@ void startBackgroundWork(AppServices& services) {
     async::startDetached(state.refreshBackendSync(), "backend sync");
 }
 
+// What the main window starts once its first frame is out: the global hotkeys (grabbing them
+// takes round trips to the X server, and the frame needs none), the work that can wait, and
+// the memory of the first summon's screen grab.
+void afterFirstFrame(Engine& engine, QPointer<OverlayWindowManager> overlay) {
+    if (overlay)
+        async::startDetached(registerHotkeys(engine, *overlay), "hotkeys");
+    startBackgroundWork(*engine.services());
+    // The first summon's grab then writes into memory already in place.
+    ScreenCapture* capture = engine.platform().screenCapture.get();
+    if (picturesWanted(currentState(engine), capture))
+        capture->prepare();
+}
+
 // After a sign-in: when the boxes open are not the signed-in account's own, opens that
 // account's boxes and builds its services and state, re-wires what works over them and lets
 // the previous account's overlay go, so that one account never sees another's data.
@@ -274,8 +287,9 @@ WindowOptions overlayWindowOptions() {
 QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     WindowManager& window = *engine.platform().windowManager;
     co_await window.applyOptions(mainWindowOptions());
-    window.show();
-    window.focus();
+    // The window and its buffer are made now; it is shown once its screen is built, so that it
+    // maps with its first frame ready to paint.
+    window.prepareSurface();
 
     // The saved sign-in decides whose boxes open.
     Platform& p = engine.platform();
@@ -307,15 +321,13 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     auto* root = new MainWindowApp(MainWindowApp::Inputs{
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
         *p.filePicker, *p.clipboard, mainWindowActions(engine, *overlay, aiService)});
-    QObject::connect(root, &MainWindowApp::firstFrameDone, root, [&engine] {
-        startBackgroundWork(*engine.services());
-        // The first summon's grab then writes into memory already in place.
-        ScreenCapture* capture = engine.platform().screenCapture.get();
-        if (picturesWanted(currentState(engine), capture))
-            capture->prepare();
-    });
+    QObject::connect(root, &MainWindowApp::firstFrameDone, root,
+                     [&engine, manager = QPointer<OverlayWindowManager>(overlay)] {
+                         afterFirstFrame(engine, manager);
+                     });
     engine.window()->setRoot(root);
-    co_await registerHotkeys(engine, *overlay);
+    window.show();
+    window.focus();
 }
 
 QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {

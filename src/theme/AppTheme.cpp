@@ -7,7 +7,12 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QResource>
 #include <QToolTip>
+
+#include <future>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -37,6 +42,18 @@ const char* const kFontFiles[] = {
     "JetBrainsMono-Medium.ttf",
 };
 
+// The bytes of a bundled typeface. Stored uncompressed (as rcc leaves fonts), they are used
+// where they lie in the program instead of being copied: every typeface that is registered and
+// every text engine made from it would otherwise copy the whole file.
+QByteArray fontData(const QResource& resource) {
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   qsizetype(resource.size()));
+}
+
 } // namespace
 
 // Outside any namespace: the resource's registration function is global.
@@ -49,13 +66,39 @@ const AppTheme& AppTheme::dark() {
     return theme;
 }
 
+namespace {
+
+std::future<void>& fontConfigurationRead() {
+    static std::future<void> reading;
+    return reading;
+}
+
+} // namespace
+
+void AppTheme::readFontConfigurationAhead() {
+    std::future<void>& reading = fontConfigurationRead();
+    if (reading.valid())
+        return;
+    // fontconfig is Qt's and loaded with it; it is only asked to start early, by name, so that
+    // nothing here depends on it where Qt does not use it. Its first use parses its XML
+    // configuration and loads the cache of every installed font: tens of millions of
+    // instructions that the window's thread would otherwise spend in the first registration.
+    reading = std::async(std::launch::async, [] {
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+            init();
+    });
+}
+
 bool AppTheme::loadFonts() {
     static const bool loaded = [] {
+        if (fontConfigurationRead().valid())
+            fontConfigurationRead().wait();
         initFontResources();
         bool all = true;
         for (const char* file : kFontFiles) {
-            const QString path = QStringLiteral(":/vellaro/fonts/") + QLatin1String(file);
-            if (QFontDatabase::addApplicationFont(path) < 0) {
+            const QResource resource(QStringLiteral(":/vellaro/fonts/") + QLatin1String(file));
+            if (QFontDatabase::addApplicationFontFromData(fontData(resource)) < 0) {
                 qCWarning(lcTheme).noquote().nospace() << "font not available: " << file;
                 all = false;
             }

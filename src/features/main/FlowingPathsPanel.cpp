@@ -36,16 +36,24 @@ bool FlowingPathsPanel::isAnimating() const {
 void FlowingPathsPanel::showEvent(QShowEvent*) {
     if (!isAnimating())
         m_cycle->run(0, 1);
+    if (m_painted)
+        return;
+    // Shown before it is first painted, while the window maps: the backdrop and the curves of
+    // the first frame are drawn meanwhile on a worker.
+    const qreal at = phase();
+    m_firstFramePhase = at;
+    m_firstFrame.prepare(*this,
+                         [at](QPainter& p, const QSizeF& size) { paintBackground(p, size, at); });
 }
 
 void FlowingPathsPanel::hideEvent(QHideEvent*) {
     m_cycle->stop();
 }
 
-void FlowingPathsPanel::paintCurves(QPainter& p, qreal phase) const {
+void FlowingPathsPanel::paintCurves(QPainter& p, const QSizeF& size, qreal phase) {
     const Palette& pal = AppTheme::dark().palette;
-    const qreal w = width();
-    const qreal h = height();
+    const qreal w = size.width();
+    const qreal h = size.height();
     for (int i = 0; i < kCurves; ++i) {
         const qreal t = qreal(i) / (kCurves - 1);
         // Each curve enters a little lower on the left and leaves a little further right at
@@ -70,19 +78,21 @@ void FlowingPathsPanel::paintCurves(QPainter& p, qreal phase) const {
     }
 }
 
-void FlowingPathsPanel::paintEvent(QPaintEvent*) {
-    const AppTheme& theme = AppTheme::dark();
-    const Palette& pal = theme.palette;
-    QPainter p(this);
+void FlowingPathsPanel::paintBackground(QPainter& p, const QSizeF& size, qreal phase) {
+    const Palette& pal = AppTheme::dark().palette;
     p.setRenderHint(QPainter::Antialiasing);
     // From the window's own background at the top left, darkening under the curves.
-    QLinearGradient backdrop(0, 0, width(), height());
+    QLinearGradient backdrop(0, 0, size.width(), size.height());
     backdrop.setColorAt(0, pal.background);
     backdrop.setColorAt(1, pal.nightfall);
-    p.fillRect(rect(), backdrop);
-    paintCurves(p, phase());
+    p.fillRect(QRectF(QPointF(0, 0), size), backdrop);
+    paintCurves(p, size, phase);
+}
 
-    LogoMark::paint(p, QRectF(kMargin, kMargin, 28, 28));
+void FlowingPathsPanel::paintWords(QPainter& p, const QSizeF& size) {
+    const AppTheme& theme = AppTheme::dark();
+    const Palette& pal = theme.palette;
+    p.setRenderHint(QPainter::Antialiasing);
     const TextStyle name = theme.display(18, QFont::DemiBold, pal.primaryText);
     p.setFont(name.font());
     p.setPen(name.color);
@@ -93,11 +103,34 @@ void FlowingPathsPanel::paintEvent(QPaintEvent*) {
     QFont taglineFont = tagline.font();
     taglineFont.setItalic(true);
     p.setFont(taglineFont);
-    const QRectF taglineBox(kMargin, 0, width() - 2 * kMargin, height() - kMargin - 34);
+    const QRectF taglineBox(kMargin, 0, size.width() - 2 * kMargin, size.height() - kMargin - 34);
     p.drawText(taglineBox, Qt::AlignBottom | Qt::AlignLeft | Qt::TextWordWrap, kTagline);
     const TextStyle small = theme.ui(12, {.color = pal.muted});
     p.setFont(small.font());
     p.setPen(small.color);
-    p.drawText(QRectF(kMargin, height() - kMargin - 18, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Vellaro"));
+    p.drawText(QRectF(kMargin, size.height() - kMargin - 18, 300, 18),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vellaro"));
+}
+
+void FlowingPathsPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_painted) {
+        m_painted = true;
+        // A moving cycle starts again with this frame, the one prepared at its start: no later
+        // frame differs from what it would have been.
+        const bool restart = AnimatedValue::moves() && isAnimating();
+        const qreal due = restart ? 0.0 : phase();
+        if (!qFuzzyCompare(1 + m_firstFramePhase, 1 + due)) {
+            m_firstFrame.drop();
+        } else if (m_firstFrame.paint(p, *this)) {
+            if (restart)
+                m_cycle->run(0, 1);
+            paintWords(p, QSizeF(size()));
+            LogoMark::paint(p, QRectF(kMargin, kMargin, 28, 28));
+            return;
+        }
+    }
+    paintBackground(p, QSizeF(size()), phase());
+    paintWords(p, QSizeF(size()));
+    LogoMark::paint(p, QRectF(kMargin, kMargin, 28, 28));
 }

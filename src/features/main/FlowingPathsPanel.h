@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/PreparedLayer.h"
+
 #include <QWidget>
 
 class AnimatedValue;
@@ -28,7 +30,16 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void paintCurves(QPainter& p, qreal phase) const;
+    // The backdrop and the curves: all that the first frame's worker paints.
+    static void paintBackground(QPainter& p, const QSizeF& size, qreal phase);
+    // The name, the tagline and the name at the foot; the mark, painted after them, does not
+    // overlap them.
+    static void paintWords(QPainter& p, const QSizeF& size);
+    static void paintCurves(QPainter& p, const QSizeF& size, qreal phase);
 
     AnimatedValue* m_cycle;
+    // The first frame's layer at the phase it was prepared for.
+    PreparedLayer m_firstFrame;
+    qreal m_firstFramePhase = 0;
+    bool m_painted = false;
 };

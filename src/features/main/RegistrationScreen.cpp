@@ -25,6 +25,13 @@ namespace {
 
 constexpr int kFormWidth = 360;
 
+// Shows or hides, unless it is so already: showing even a shown widget lays its parent out
+// again, at once, while the screen is still being built.
+void setShown(QWidget* widget, bool shown) {
+    if (widget->isVisibleTo(widget->parentWidget()) != shown)
+        widget->setVisible(shown);
+}
+
 // A hairline on each side of the word "OR".
 class OrDivider : public QWidget {
 public:
@@ -241,10 +248,10 @@ QCoro::Task<> RegistrationScreen::submit() {
 void RegistrationScreen::refresh() {
     m_title->setText(title());
     m_subtitle->setText(subtitle());
-    m_fullName->setVisible(!m_signInMode);
-    m_confirm->setVisible(!m_signInMode);
+    setShown(m_fullName, !m_signInMode);
+    setShown(m_confirm, !m_signInMode);
     m_errorText->setText(m_error.value_or(QString()));
-    m_errorText->setVisible(m_error.has_value());
+    setShown(m_errorText, m_error.has_value());
     m_primary->setLabel(primaryLabel());
     m_primary->setButtonEnabled(!m_busy);
     static_cast<ModeLink*>(m_modeLink)
