@@ -1,12 +1,16 @@
 // Cold start of Vellaro measured from outside: from spawning the process to the X server
 // mapping its main window, and to the first frame of the main flow's stage screen on it (read
-// back from the window's pixels). Measured twice: signed out (the sign-in screen) and signed
-// in with onboarding done (the application). Run it on an X display (an Xvfb of its own works):
+// back from the window's pixels each time the X server reports that they changed, so that the
+// measuring takes neither a core nor the server's time from the program measured). Measured twice:
+// signed out (the sign-in screen) and signed in with onboarding done (the application). Run it on
+// an X display (an Xvfb of its own works):
 //   scripts/with-xvfb build/bench/host/bench_cold_start [runs]
 #include "PrivateHome.h"
+#include "PrivateSessionBus.h"
 
 #include "SignedInHome.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -40,27 +45,53 @@ bool near(uint32_t pixel, uint32_t colour) {
 }
 
 // A stage screen is on the window once it shows the theme background and something drawn
-// over it (text, a panel, a button); a window not painted yet is one flat colour.
+// over it (text, a panel, a button); a window not painted yet is one flat colour. Read in rows
+// spread over the window, all asked for at once: a whole window's pixels would take the server
+// milliseconds to copy at every change, while the program measured is painting.
 bool stagePainted(xcb_connection_t* c, xcb_window_t window, int width, int height) {
-    auto* image = xcb_get_image_reply(c,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                                                    uint16_t(width), uint16_t(height), ~0u),
-                                      nullptr);
-    if (!image)
-        return false;
-    const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
-    const int count = xcb_get_image_data_length(image) / 4;
+    constexpr int kRows = 32;
+    xcb_get_image_cookie_t rows[kRows];
+    for (int i = 0; i < kRows; ++i)
+        rows[i] = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                                int16_t((height - 1) * i / (kRows - 1)), uint16_t(width), 1, ~0u);
     bool background = false;
     bool drawn = false;
-    for (int i = 0; i < count; i += 7) {
-        const uint32_t p = pixels[i] & 0xffffff;
-        if (near(p, kBackground))
-            background = true;
-        else if (p != 0)
-            drawn = true;
+    for (const xcb_get_image_cookie_t row : rows) {
+        auto* image = xcb_get_image_reply(c, row, nullptr);
+        if (!image)
+            continue;
+        const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+        const int count = xcb_get_image_data_length(image) / 4;
+        for (int x = 0; x < count; ++x) {
+            const uint32_t p = pixels[x] & 0xffffff;
+            if (near(p, kBackground))
+                background = true;
+            else if (p != 0)
+                drawn = true;
+        }
+        free(image);
     }
-    free(image);
     return background && drawn;
+}
+
+// The next event, or null once `limit` has passed with none (or the connection broke).
+xcb_generic_event_t* nextEvent(xcb_connection_t* c, Clock::time_point limit) {
+    for (;;) {
+        if (xcb_generic_event_t* e = xcb_poll_for_event(c))
+            return e;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(c))
+            return nullptr;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, int(left));
+    }
+}
+
+// The number of the damage extension's first event on this connection.
+uint8_t damageEvent(xcb_connection_t* c) {
+    static const uint8_t first = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
+    return first;
 }
 
 Times runOnce(xcb_connection_t* c) {
@@ -74,12 +105,14 @@ Times runOnce(xcb_connection_t* c) {
         execl(VELLARO_PATH, VELLARO_PATH, static_cast<char*>(nullptr));
         _exit(127);
     }
+    // A program that never shows its window or never paints it ends the run.
+    const auto limit = start + std::chrono::seconds(20);
     Times t;
     xcb_window_t window = 0;
     int width = 0;
     int height = 0;
     while (t.mapped < 0) {
-        xcb_generic_event_t* e = xcb_wait_for_event(c);
+        xcb_generic_event_t* e = nextEvent(c, limit);
         if (!e)
             break;
         // Qt maps a few 1×1 helper windows on some setups; the main window is the large one.
@@ -96,11 +129,28 @@ Times runOnce(xcb_connection_t* c) {
         }
         free(e);
     }
-    while (window && t.painted < 0 && since() < 20000) {
-        if (stagePainted(c, window, width, height))
+    if (window) {
+        // The server reports each change of the window's pixels; they are read only then, and
+        // once at the start for a frame that came before the report was asked for.
+        const xcb_damage_damage_t damage = xcb_generate_id(c);
+        xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(c);
+        bool painted = stagePainted(c, window, width, height);
+        while (!painted) {
+            xcb_generic_event_t* e = nextEvent(c, limit);
+            if (!e)
+                break;
+            const bool changed = (e->response_type & 0x7f) == damageEvent(c) + XCB_DAMAGE_NOTIFY;
+            free(e);
+            if (!changed)
+                continue;
+            xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+            painted = stagePainted(c, window, width, height);
+        }
+        if (painted)
             t.painted = since();
-        else
-            usleep(1000);
+        xcb_damage_destroy(c, damage);
+        xcb_flush(c);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -136,6 +186,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_cold_start needs an X display (DISPLAY).\n");
         return 1;
     }
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "bench_cold_start needs the X server's damage extension.\n");
+        return 1;
+    }
+    free(xcb_damage_query_version_reply(
+        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
@@ -144,6 +202,7 @@ int main(int argc, char** argv) {
     char templ[] = "/tmp/vellaro-bench-XXXXXX";
     const std::string home = mkdtemp(templ);
     usePrivateHome(home);
+    const PrivateSessionBus bus;
     measure(c, "signed out (sign-in screen)", runs);
     if (signInWithOnboardingDone(VELLARO_CLI_PATH, home + "/data"))
         measure(c, "signed in (application)", runs);

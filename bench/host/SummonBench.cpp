@@ -5,6 +5,7 @@
 // memory of Vellaro is read. Run it on an X display (an Xvfb of its own works):
 //   scripts/with-xvfb build/bench/host/bench_summon [shows]
 #include "PrivateHome.h"
+#include "PrivateSessionBus.h"
 #include "SignedInHome.h"
 
 #include <xcb/xcb.h>
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
     char templ[] = "/tmp/vellaro-summon-XXXXXX";
     const std::string home = mkdtemp(templ);
     usePrivateHome(home);
+    const PrivateSessionBus bus;
     setenv("VELLARO_MOCK_MODE", "1", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // Signed in and past onboarding and linking: the main window shows the application, as

@@ -4,6 +4,7 @@
 #include "host/HostPlugins.h"
 #include "host/HostRequests.h"
 #include "platform/Environment.h"
+#include "platform/FontConfiguration.h"
 #include "platform/GnomeMotionSetting.h"
 #include "platform/SessionBus.h"
 #include "platform/SingleInstance.h"
@@ -29,7 +30,7 @@ void printLine(std::FILE* to, const QString& sentence) {
 int main(int argc, char** argv) {
     logging::install();
     // While the application connects to the display, a worker reads the font configuration.
-    AppTheme::readFontConfigurationAhead();
+    fontConfiguration::readAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELLARO_VERSION));

@@ -6,10 +6,13 @@
 #include "platform/ScreenInfo.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
 
 #include <future>
+
+#include <xcb/xcb.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -99,6 +102,17 @@ void QtWindowManager::show() {
     waitForSurface();
     if (m_window)
         m_window->show();
+}
+
+void QtWindowManager::waitForFrames() {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    // The server answers requests in order: once it answers this one, it has drawn every frame
+    // sent before it.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 void QtWindowManager::hide() {

@@ -18,6 +18,7 @@ public:
     QCoro::Task<> applyOptions(WindowOptions options) override;
     void prepareSurface() override;
     void show() override;
+    void waitForFrames() override;
     void hide() override;
     void focus() override;
     bool isVisible() const override;

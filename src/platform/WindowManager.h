@@ -17,6 +17,9 @@ public:
     // options are applied (a change of the window's flags makes the window again).
     virtual void prepareSurface() {}
     virtual void show() = 0;
+    // Returns once the display has put up every frame sent to it so far, so that work started
+    // next does not compete with it.
+    virtual void waitForFrames() {}
     virtual void hide() = 0;
     virtual void focus() = 0;
     virtual bool isVisible() const = 0;

@@ -175,10 +175,12 @@ void startBackgroundWork(AppServices& services) {
     async::startDetached(state.refreshBackendSync(), "backend sync");
 }
 
-// What the main window starts once its first frame is out: the global hotkeys (grabbing them
-// takes round trips to the X server, and the frame needs none), the work that can wait, and
-// the memory of the first summon's screen grab.
+// What the main window starts once its first frame is on the screen: the global hotkeys
+// (grabbing them takes round trips to the X server, and the frame needs none), the work that
+// can wait, and the memory of the first summon's screen grab. It waits for the display to put
+// the frame up first, so that none of it takes a core from the display meanwhile.
 void afterFirstFrame(Engine& engine, QPointer<OverlayWindowManager> overlay) {
+    engine.platform().windowManager->waitForFrames();
     if (overlay)
         async::startDetached(registerHotkeys(engine, *overlay), "hotkeys");
     startBackgroundWork(*engine.services());

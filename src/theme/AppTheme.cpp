@@ -1,6 +1,7 @@
 #include "theme/AppTheme.h"
 
 #include "core/Log.h"
+#include "platform/FontConfiguration.h"
 #include "theme/ThemeStyle.h"
 
 #include <QApplication>
@@ -9,10 +10,6 @@
 #include <QPixmapCache>
 #include <QResource>
 #include <QToolTip>
-
-#include <future>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -66,34 +63,9 @@ const AppTheme& AppTheme::dark() {
     return theme;
 }
 
-namespace {
-
-std::future<void>& fontConfigurationRead() {
-    static std::future<void> reading;
-    return reading;
-}
-
-} // namespace
-
-void AppTheme::readFontConfigurationAhead() {
-    std::future<void>& reading = fontConfigurationRead();
-    if (reading.valid())
-        return;
-    // fontconfig is Qt's and loaded with it; it is only asked to start early, by name, so that
-    // nothing here depends on it where Qt does not use it. Its first use parses its XML
-    // configuration and loads the cache of every installed font: tens of millions of
-    // instructions that the window's thread would otherwise spend in the first registration.
-    reading = std::async(std::launch::async, [] {
-        using Init = int (*)();
-        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
-            init();
-    });
-}
-
 bool AppTheme::loadFonts() {
     static const bool loaded = [] {
-        if (fontConfigurationRead().valid())
-            fontConfigurationRead().wait();
+        fontConfiguration::waitForReadAhead();
         initFontResources();
         bool all = true;
         for (const char* file : kFontFiles) {

@@ -39,10 +39,6 @@ struct AppTheme {
 
     static const AppTheme& dark();
 
-    // Has fontconfig read its configuration and the caches of the installed fonts on a worker,
-    // ahead of the first use of a font; loadFonts() waits for it. Made before the application,
-    // it runs while the application connects to the display.
-    static void readFontConfigurationAhead();
     // Registers the bundled typefaces once; a face that cannot be loaded is logged.
     // Returns whether all of them loaded.
     static bool loadFonts();
