@@ -9,7 +9,8 @@
 //             boost, manifest or excerpt.
 // "Balanced (own kinds)" counts only the answer files the quick snapshot could ever hold.
 // --verbose prints each case; --misses each answer file the deep read left out, with its rank
-// (and, with --held, every file the deep read sent); --sweep the deep recall under other weights.
+// (and, with --held, every file the deep read sent, with its score and match); --sweep the deep
+// recall under other weights.
 //
 // The trees come from make-recall-trees.sh (run it first; this program fetches nothing):
 //   bench/projects/make-recall-trees.sh /work/bench-data/recall 30 name=GIT_DIR ...
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -167,9 +169,15 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
                     qPrintable(terms.join(',')), qlonglong(deep.fileNames.size()),
                     qlonglong(chars));
         if (g_held)
-            for (const QString& name : deep.fileNames)
-                std::printf("      %s %s\n", answers.contains(name) ? "HIT " : "    ",
-                            qPrintable(name));
+            for (const QString& name : deep.fileNames) {
+                const int at = index->find(name);
+                const auto it = std::find_if(ranking.begin(), ranking.end(),
+                                             [at](const auto& r) { return r.file == at; });
+                std::printf("      %s %-70s score %.2f match %.2f\n",
+                            answers.contains(name) ? "HIT " : "    ", qPrintable(name),
+                            it != ranking.end() ? it->score : 0.0,
+                            it != ranking.end() ? it->match : 0.0);
+            }
         for (const QString& a : answers) {
             if (deep.fileNames.contains(a))
                 continue;
