@@ -7,11 +7,12 @@
 #
 # The fonts and the knowledge files are compiled into the library as resources, so nothing else
 # is needed at run time.
-include(GNUInstallDirs)
 
-set(VELLARO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vellaro)
+# The same run path in the build tree, where the library lies as it will be installed: nothing
+# is edited at install. (Editing needs a build-tree run path with an empty entry at its end, which
+# the loader reads as the current directory.)
 set_target_properties(Vellaro vellaro-cli PROPERTIES
-  INSTALL_RPATH "$ORIGIN/../${VELLARO_PRIVATE_LIBDIR}")
+  INSTALL_RPATH "$ORIGIN/../${VELLARO_PRIVATE_LIBDIR}" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS Vellaro vellaro-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vellaro_shared LIBRARY DESTINATION ${VELLARO_PRIVATE_LIBDIR} NAMELINK_SKIP)
 
@@ -35,7 +36,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The runtime packages come from the libraries the programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/${VELLARO_PRIVATE_LIBDIR})
 # QtKeychain reaches the Secret Service through libsecret, which it loads at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsecret-1-0")
 include(CPack)
