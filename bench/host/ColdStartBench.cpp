@@ -2,8 +2,9 @@
 // mapping its main window, and to the first frame of the main flow's stage screen on it (read
 // back from the window's pixels each time the X server reports that they changed, so that the
 // measuring takes neither a core nor the server's time from the program measured). Measured twice:
-// signed out (the sign-in screen) and signed in with onboarding done (the application). Run it on
-// an X display (an Xvfb of its own works):
+// signed out (the sign-in screen) and signed in with onboarding done (the application), after a
+// bare Qt window measured the same way for reference. Run it on an X display (an Xvfb of its own
+// works):
 //   scripts/with-xvfb build/bench/host/bench_cold_start [runs]
 #include "PrivateHome.h"
 #include "PrivateSessionBus.h"
@@ -94,7 +95,7 @@ uint8_t damageEvent(xcb_connection_t* c) {
     return first;
 }
 
-Times runOnce(xcb_connection_t* c) {
+Times runOnce(xcb_connection_t* c, const char* program) {
     const auto start = Clock::now();
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -102,7 +103,7 @@ Times runOnce(xcb_connection_t* c) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        execl(VELLARO_PATH, VELLARO_PATH, static_cast<char*>(nullptr));
+        execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
     // A program that never shows its window or never paints it ends the run.
@@ -163,12 +164,13 @@ void report(const char* what, std::vector<double> times) {
                 times.front(), times.back());
 }
 
-void measure(xcb_connection_t* c, const char* scenario, int runs) {
-    runOnce(c); // warms the caches and the store; not counted
+void measure(xcb_connection_t* c, const char* scenario, int runs,
+             const char* program = VELLARO_PATH) {
+    runOnce(c, program); // warms the caches and the store; not counted
     std::vector<double> mapped;
     std::vector<double> painted;
     for (int i = 0; i < runs; ++i) {
-        const Times t = runOnce(c);
+        const Times t = runOnce(c, program);
         mapped.push_back(t.mapped);
         painted.push_back(t.painted);
     }
@@ -203,6 +205,9 @@ int main(int argc, char** argv) {
     const std::string home = mkdtemp(templ);
     usePrivateHome(home);
     const PrivateSessionBus bus;
+    // This machine's speed drifts from minute to minute; the floor, measured alongside, shows
+    // where it stands.
+    measure(c, "for reference, a bare Qt window with one panel", runs, BARE_WINDOW_PATH);
     measure(c, "signed out (sign-in screen)", runs);
     if (signInWithOnboardingDone(VELLARO_CLI_PATH, home + "/data"))
         measure(c, "signed in (application)", runs);

@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
 
     // The overlay only ever hides, so closing the main window ends the run.
     QApplication::setQuitOnLastWindowClosed(true);
-    AppTheme::dark().apply(app);
+    // The typefaces are registered on a worker while the windows start; they wait for them
+    // before they lay out any text.
+    AppTheme::dark().apply(app, AppTheme::Fonts::ahead);
     // The desktop's answer comes while the windows start; they do not wait for it.
     MotionPreference::followDesktop(std::make_shared<GnomeMotionSetting>());
 

@@ -320,6 +320,8 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
         p.filePicker = std::make_unique<QtFilePicker>(engine.window());
     if (!p.clipboard)
         p.clipboard = std::make_unique<QtClipboard>();
+    // The typefaces were being registered meanwhile; the screen's text is laid out from here on.
+    AppTheme::loadFonts();
     auto* root = new MainWindowApp(MainWindowApp::Inputs{
         flow, session.auth, [&engine]() -> AppState& { return currentState(engine); },
         *p.filePicker, *p.clipboard, mainWindowActions(engine, *overlay, aiService)});
@@ -372,6 +374,7 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
         p.clipboard = std::make_unique<QtClipboard>();
     if (!p.filePicker)
         p.filePicker = std::make_unique<QtFilePicker>(engine.window());
+    AppTheme::loadFonts();
     auto* root = new OverlayWindowApp(state, window, *p.clipboard, *p.filePicker);
     root->setScreenCapture(p.screenCapture.get());
     state.setScreenCaptureProblem(p.screenCapture ? p.screenCapture->unavailableReason()

@@ -11,6 +11,9 @@
 #include <QResource>
 #include <QToolTip>
 
+#include <future>
+#include <mutex>
+
 namespace {
 
 AppTheme makeDark() {
@@ -63,25 +66,47 @@ const AppTheme& AppTheme::dark() {
     return theme;
 }
 
-bool AppTheme::loadFonts() {
-    static const bool loaded = [] {
-        fontConfiguration::waitForReadAhead();
-        initFontResources();
-        bool all = true;
-        for (const char* file : kFontFiles) {
-            const QResource resource(QStringLiteral(":/vellaro/fonts/") + QLatin1String(file));
-            if (QFontDatabase::addApplicationFontFromData(fontData(resource)) < 0) {
-                qCWarning(lcTheme).noquote().nospace() << "font not available: " << file;
-                all = false;
-            }
+namespace {
+
+bool registerFonts() {
+    fontConfiguration::waitForReadAhead();
+    initFontResources();
+    bool all = true;
+    for (const char* file : kFontFiles) {
+        const QResource resource(QStringLiteral(":/vellaro/fonts/") + QLatin1String(file));
+        if (QFontDatabase::addApplicationFontFromData(fontData(resource)) < 0) {
+            qCWarning(lcTheme).noquote().nospace() << "font not available: " << file;
+            all = false;
         }
-        return all;
-    }();
-    return loaded;
+    }
+    return all;
 }
 
-void AppTheme::apply(QApplication& app) const {
-    loadFonts();
+std::shared_future<bool>& fontsRegistered() {
+    static std::shared_future<bool> registered;
+    return registered;
+}
+
+} // namespace
+
+void AppTheme::loadFontsAhead() {
+    // The font database may be used from any thread; the window's thread meanwhile goes on with
+    // what needs no text.
+    static std::once_flag started;
+    std::call_once(
+        started, [] { fontsRegistered() = std::async(std::launch::async, registerFonts).share(); });
+}
+
+bool AppTheme::loadFonts() {
+    loadFontsAhead();
+    return fontsRegistered().get();
+}
+
+void AppTheme::apply(QApplication& app, Fonts fonts) const {
+    if (fonts == Fonts::now)
+        loadFonts();
+    else
+        loadFontsAhead();
     // The soft shadows of the panels are cached pixmaps of a few megabytes each; the default
     // 10 MB would drop the overlay's while the main window paints its own.
     QPixmapCache::setCacheLimit(64 * 1024);

@@ -39,11 +39,16 @@ struct AppTheme {
 
     static const AppTheme& dark();
 
-    // Registers the bundled typefaces once; a face that cannot be loaded is logged.
-    // Returns whether all of them loaded.
+    // Starts registering the bundled typefaces on a worker, once; a face that cannot be loaded is
+    // logged.
+    static void loadFontsAhead();
+    // Registers the bundled typefaces once, or waits for loadFontsAhead() to have done it. Returns
+    // whether all of them loaded.
     static bool loadFonts();
-    // Loads the fonts and makes this theme the application's style, palette and tooltip look.
-    void apply(QApplication& app) const;
+    enum class Fonts { now, ahead };
+    // Makes this theme the application's style, palette and tooltip look, and loads the fonts:
+    // at once, or `ahead` (then loadFonts() must come before the first text is laid out).
+    void apply(QApplication& app, Fonts fonts = Fonts::now) const;
 
     TextStyle ui(qreal size, const TextOptions& options = {}) const;
     TextStyle display(qreal size, QFont::Weight weight, std::optional<QColor> color = {}) const;
