@@ -5,6 +5,8 @@
 #include "app/EngineRegistry.h"
 #include "app/EngineWindow.h"
 #include "app/WindowArgs.h"
+#include "features/main/MainWindowApp.h"
+#include "models/AppHealth.h"
 #include "platform/Environment.h"
 #include "platform/QtWindowManager.h"
 #include "platform/ScreenInfo.h"
@@ -15,6 +17,7 @@
 #include "EngineFixture.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,42 @@ TEST_F(EnginesTest, TwoEnginesSeeEachOthersCommittedWrites) {
     EXPECT_TRUE(main.platform().multiWindow->isVisible(overlayHandle));
     main.platform().multiWindow->hide(overlayHandle);
     EXPECT_FALSE(overlay->window()->isVisible());
+}
+
+// Sees every paint event of the application before it is handled.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void(QObject*)> painted)
+        : m_painted(std::move(painted)) {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_painted(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> m_painted;
+};
+
+TEST_F(EnginesTest, WhatCanWaitStartsOnlyAfterTheMainWindowsFirstFrame) {
+    // The health probe stands for the work that waits: with no key it answers at once, so an
+    // answer already there when the window first paints would have run before the frame.
+    Engine* main = nullptr;
+    std::optional<ServiceStatus> atFirstFrame;
+    const PaintWatch watch([&](QObject* painted) {
+        if (!atFirstFrame && qobject_cast<MainWindowApp*>(painted) && main && main->services())
+            atFirstFrame = main->services()->state().health().gemini;
+    });
+    main = &registry.start(QString());
+    ASSERT_TRUE(waitUntil([&] { return atFirstFrame.has_value(); }));
+    EXPECT_EQ(*atFirstFrame, ServiceStatus::unknown);
+    EXPECT_TRUE(waitUntil(
+        [&] { return main->services()->state().health().gemini != ServiceStatus::unknown; }));
 }
 
 TEST_F(EnginesTest, OverlayForAUserOpensThatUsersBoxes) {
