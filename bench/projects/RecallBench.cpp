@@ -29,6 +29,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -132,7 +133,54 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
             quickAnswers << a;
     }
     const LoadedProject balanced = FileService::loadProjectSnapshotNow(tree, request, fs);
-    const LoadedProject deep = DeepSnapshotLoader::snapshotOf(*index, request, fs);
+    LoadedProject deep = DeepSnapshotLoader::snapshotOf(*index, request, fs);
+    if (qEnvironmentVariableIsSet("COCHANGE")) {
+        QFile hf(dir + QStringLiteral("/history.txt"));
+        if (hf.open(QIODevice::ReadOnly)) {
+            const QStringList lines2 = QString::fromUtf8(hf.readAll()).split('\n');
+            std::vector<QStringList> commits;
+            for (const QString& l : lines2) {
+                if (l == QLatin1String("--")) commits.emplace_back();
+                else if (!l.isEmpty() && !commits.empty()) commits.back() << l;
+            }
+            const int depth = qEnvironmentVariableIntValue("CCN") ? qEnvironmentVariableIntValue("CCN") : 300;
+            if (int(commits.size()) > depth) commits.resize(size_t(depth));
+            const QStringList qterms = IdentifierTokenizer::queryTerms(request);
+            auto ranking = Bm25Ranker::rank(*index, qterms);
+            const int k = qEnvironmentVariableIntValue("CCK") ? qEnvironmentVariableIntValue("CCK") : 8;
+            QSet<QString> best;
+            double top = 0;
+            for (const auto& r : ranking) {
+                if (r.match <= 0 || best.size() >= k) break;
+                best.insert(index->files()[size_t(r.file)]->relativePath);
+                top = std::max(top, r.match);
+            }
+            QHash<QString, double> cc, rec;
+            for (size_t ci = 0; ci < commits.size(); ++ci) {
+                const QStringList& c = commits[ci];
+                int hits = 0;
+                for (const QString& f : c) hits += best.contains(f);
+                const double w = 1.0 / std::max<qsizetype>(1, c.size());
+                for (const QString& f : c) {
+                    if (hits - int(best.contains(f)) > 0) cc[f] += w;
+                    rec[f] += std::pow(0.99, double(ci));
+                }
+            }
+            double maxcc = 0, maxrec = 0;
+            for (double v : cc) maxcc = std::max(maxcc, v);
+            for (double v : rec) maxrec = std::max(maxrec, v);
+            const double wc = qgetenv("CCW").toDouble(), wr = qgetenv("RECW").toDouble();
+            for (auto& r : ranking) {
+                const QString& f = index->files()[size_t(r.file)]->relativePath;
+                if (maxcc > 0) r.score += wc * top * cc.value(f) / maxcc;
+                if (maxrec > 0) r.score += wr * top * rec.value(f) / maxrec;
+            }
+            std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
+            QStringList names;
+            for (const auto& f : DeepSnapshotLoader::select(*index, ranking, qterms, fs)) names << f.first;
+            deep.fileNames = names;
+        }
+    }
     const QStringList terms = IdentifierTokenizer::queryTerms(request);
     const QStringList words = IdentifierTokenizer::queryWords(request);
     const FileTexts plain = DeepSnapshotLoader::select(*index, Bm25Ranker::rankPlain(*index, words),
