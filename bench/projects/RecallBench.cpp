@@ -18,6 +18,7 @@
 
 #include "platform/LocalFileSystem.h"
 #include "services/projects/Bm25Ranker.h"
+#include "services/projects/ChangeHistory.h"
 #include "services/projects/DeepSnapshotLoader.h"
 #include "services/projects/FileService.h"
 #include "services/projects/IdentifierTokenizer.h"
@@ -29,7 +30,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -133,54 +133,16 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
             quickAnswers << a;
     }
     const LoadedProject balanced = FileService::loadProjectSnapshotNow(tree, request, fs);
-    LoadedProject deep = DeepSnapshotLoader::snapshotOf(*index, request, fs);
-    if (qEnvironmentVariableIsSet("COCHANGE")) {
-        QFile hf(dir + QStringLiteral("/history.txt"));
-        if (hf.open(QIODevice::ReadOnly)) {
-            const QStringList lines2 = QString::fromUtf8(hf.readAll()).split('\n');
-            std::vector<QStringList> commits;
-            for (const QString& l : lines2) {
-                if (l == QLatin1String("--")) commits.emplace_back();
-                else if (!l.isEmpty() && !commits.empty()) commits.back() << l;
-            }
-            const int depth = qEnvironmentVariableIntValue("CCN") ? qEnvironmentVariableIntValue("CCN") : 300;
-            if (int(commits.size()) > depth) commits.resize(size_t(depth));
-            const QStringList qterms = IdentifierTokenizer::queryTerms(request);
-            auto ranking = Bm25Ranker::rank(*index, qterms);
-            const int k = qEnvironmentVariableIntValue("CCK") ? qEnvironmentVariableIntValue("CCK") : 8;
-            QSet<QString> best;
-            double top = 0;
-            for (const auto& r : ranking) {
-                if (r.match <= 0 || best.size() >= k) break;
-                best.insert(index->files()[size_t(r.file)]->relativePath);
-                top = std::max(top, r.match);
-            }
-            QHash<QString, double> cc, rec;
-            for (size_t ci = 0; ci < commits.size(); ++ci) {
-                const QStringList& c = commits[ci];
-                int hits = 0;
-                for (const QString& f : c) hits += best.contains(f);
-                const double w = 1.0 / std::max<qsizetype>(1, c.size());
-                for (const QString& f : c) {
-                    if (hits - int(best.contains(f)) > 0) cc[f] += w;
-                    rec[f] += std::pow(0.99, double(ci));
-                }
-            }
-            double maxcc = 0, maxrec = 0;
-            for (double v : cc) maxcc = std::max(maxcc, v);
-            for (double v : rec) maxrec = std::max(maxrec, v);
-            const double wc = qgetenv("CCW").toDouble(), wr = qgetenv("RECW").toDouble();
-            for (auto& r : ranking) {
-                const QString& f = index->files()[size_t(r.file)]->relativePath;
-                if (maxcc > 0) r.score += wc * top * cc.value(f) / maxcc;
-                if (maxrec > 0) r.score += wr * top * rec.value(f) / maxrec;
-            }
-            std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
-            QStringList names;
-            for (const auto& f : DeepSnapshotLoader::select(*index, ranking, qterms, fs)) names << f.first;
-            deep.fileNames = names;
-        }
-    }
+    // The commits before the case's own, kept beside its tree (make-recall-trees.sh): the deep
+    // read takes the project's history from git, which the trees do not carry.
+    QFile historyFile(dir + QStringLiteral("/history.txt"));
+    const ChangeHistory history =
+        historyFile.open(QIODevice::ReadOnly)
+            ? ChangeHistory::parse(QString::fromUtf8(historyFile.readAll()))
+            : ChangeHistory();
+    const QStringList deepTerms = IdentifierTokenizer::queryTerms(request);
+    const LoadedProject deep = FileService::buildFromRaw(DeepSnapshotLoader::select(
+        *index, Bm25Ranker::rank(*index, deepTerms, {}, &history), deepTerms, fs));
     const QStringList terms = IdentifierTokenizer::queryTerms(request);
     const QStringList words = IdentifierTokenizer::queryWords(request);
     const FileTexts plain = DeepSnapshotLoader::select(*index, Bm25Ranker::rankPlain(*index, words),
@@ -191,7 +153,7 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
         for (size_t k = 0; k < grid.size(); ++k) {
             QStringList names;
             for (const auto& f : DeepSnapshotLoader::select(
-                     *index, Bm25Ranker::rank(*index, terms, grid[k]), terms, fs))
+                     *index, Bm25Ranker::rank(*index, terms, grid[k], &history), terms, fs))
                 names << f.first;
             g_sweepHits[k] += held(answers, names);
         }
@@ -208,7 +170,7 @@ Tally runCase(const QString& dir, bool verbose, bool sweep) {
     t.deep = held(answers, deep.fileNames);
     t.plain = held(answers, plainNames);
     if (g_misses) {
-        const auto ranking = Bm25Ranker::rank(*index, terms);
+        const auto ranking = Bm25Ranker::rank(*index, terms, {}, &history);
         qsizetype chars = 0;
         for (const auto& f : deep.files)
             chars += f.second.size();

@@ -27,6 +27,42 @@ std::vector<Bm25Ranker::Ranked> sortedBest(std::vector<Bm25Ranker::Ranked> ranke
 
 constexpr int kHighestPathScore = 44;
 
+// Each file that a commit changed together with a best match (other than itself) earns 1 / the
+// commit's size, so that a sweeping commit says little about any one pair. The most co-changed
+// file gets `share` of the best match's score, the others in proportion.
+void addCoChange(std::vector<Bm25Ranker::Ranked>& ranked, const ProjectIndex& index,
+                 const std::vector<int>& best, const ChangeHistory& history, double share) {
+    QSet<QString> bestPaths;
+    double top = 0;
+    for (int b : best) {
+        bestPaths.insert(index.files()[size_t(b)]->relativePath);
+        top = std::max(top, ranked[size_t(b)].match);
+    }
+    QHash<QString, double> together;
+    for (const QStringList& commit : history.commits()) {
+        int hits = 0;
+        for (const QString& path : commit)
+            hits += bestPaths.contains(path) ? 1 : 0;
+        if (hits == 0)
+            continue;
+        const double weight = 1.0 / double(commit.size());
+        for (const QString& path : commit) {
+            if (hits - (bestPaths.contains(path) ? 1 : 0) > 0)
+                together[path] += weight;
+        }
+    }
+    double most = 0;
+    for (double v : std::as_const(together))
+        most = std::max(most, v);
+    if (most <= 0)
+        return;
+    for (Bm25Ranker::Ranked& r : ranked) {
+        const auto it = together.constFind(index.files()[size_t(r.file)]->relativePath);
+        if (it != together.cend())
+            r.score += share * top * *it / most;
+    }
+}
+
 QStringView folderOf(const QString& relativePath) {
     return QStringView(relativePath).left(std::max<qsizetype>(0, relativePath.lastIndexOf('/')));
 }
@@ -70,7 +106,8 @@ std::vector<double> Bm25Ranker::idf(const ProjectIndex& index, const QStringList
 }
 
 std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
-                                                 const QStringList& queryTerms, RankWeights w) {
+                                                 const QStringList& queryTerms, RankWeights w,
+                                                 const ChangeHistory* history) {
     const auto& files = index.files();
     const auto terms = hashes(queryTerms);
     const std::vector<double> termIdf = idf(index, queryTerms);
@@ -156,6 +193,16 @@ std::vector<Bm25Ranker::Ranked> Bm25Ranker::rank(const ProjectIndex& index,
     }
     for (size_t i = 0; i < files.size(); ++i)
         ranked[i].score += boost[i];
+    if (history && w.coChange > 0) {
+        // The best files after the boosts: a test or a neighbour lifted among them counts too.
+        std::vector<int> sources;
+        for (const Ranked& r : sortedBest(ranked)) {
+            if (r.match <= 0 || int(sources.size()) >= w.boostSources)
+                break;
+            sources.push_back(r.file);
+        }
+        addCoChange(ranked, index, sources, *history, w.coChange);
+    }
     return sortedBest(std::move(ranked));
 }
 

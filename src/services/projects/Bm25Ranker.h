@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/projects/ChangeHistory.h"
 #include "services/projects/ProjectIndex.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ struct RankWeights {
     int boostSources = 16;     // best matches whose imports are followed
     double siblingBoost = 0.5; // share for a best match's test or source twin (x.go, x_test.go)
     double folderBoost = 0.4;  // share for a file in the folder of a best match
+    double coChange = 0.6;     // for the file most often changed together with a best match
 };
 
 // Ranks the files of a ProjectIndex for a request. The deep ranking is BM25 over two fields (the
@@ -32,8 +34,11 @@ public:
     };
 
     // All files, best first; ties keep the index order.
+    // With a history, the files that recent commits changed together with the best matches are
+    // boosted as well.
     static std::vector<Ranked> rank(const ProjectIndex& index, const QStringList& queryTerms,
-                                    RankWeights weights = {});
+                                    RankWeights weights = {},
+                                    const ChangeHistory* history = nullptr);
     // Plain BM25 over path and text as one field: no prior, no boost, no field weights.
     static std::vector<Ranked> rankPlain(const ProjectIndex& index, const QStringList& queryTerms);
 

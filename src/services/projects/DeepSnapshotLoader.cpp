@@ -150,7 +150,8 @@ FileTexts DeepSnapshotLoader::select(const ProjectIndex& index,
 LoadedProject DeepSnapshotLoader::snapshotOf(const ProjectIndex& index, const QString& query,
                                              const FileSystem& fs) {
     const QStringList terms = IdentifierTokenizer::queryTerms(query);
-    return FileService::buildFromRaw(select(index, Bm25Ranker::rank(index, terms), terms, fs));
+    return FileService::buildFromRaw(
+        select(index, Bm25Ranker::rank(index, terms, {}, &index.history()), terms, fs));
 }
 
 DeepSnapshotLoader::Result

@@ -181,7 +181,8 @@ const TermPosting* IndexedFile::posting(std::uint32_t term) const {
 }
 
 ProjectIndex::ProjectIndex()
-    : m_imports(std::make_shared<const ImportGraph>(QStringList())) {}
+    : m_imports(std::make_shared<const ImportGraph>(QStringList()))
+    , m_history(std::make_shared<const ChangeHistory>()) {}
 
 bool ProjectIndex::acceptsFile(const QString& name) {
     if (acceptedNames().contains(name))
@@ -264,6 +265,18 @@ ProjectIndex::refresh(const QString& root, const FileSystem& fs,
         }
         index->m_imports = std::make_shared<const ImportGraph>(paths, keys);
     }
+    // A commit, a checkout or a pull rewrites git's index.
+    index->m_gitStamp = fs.stamp(root + QStringLiteral("/.git/index"));
+    const auto sameStamp = [](const std::optional<FileStamp>& a,
+                              const std::optional<FileStamp>& b) {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->size == b->size && a->modifiedNs == b->modifiedNs));
+    };
+    if (samePrevious && previous->m_history && sameStamp(previous->m_gitStamp, index->m_gitStamp))
+        index->m_history = previous->m_history;
+    else
+        index->m_history = std::make_shared<const ChangeHistory>(
+            index->m_gitStamp ? ChangeHistory::read(root) : ChangeHistory());
     if (!index->m_files.empty()) {
         index->m_avgPath = std::max(1.0, double(pathTerms) / double(index->m_files.size()));
         index->m_avgText = std::max(1.0, double(textTerms) / double(index->m_files.size()));

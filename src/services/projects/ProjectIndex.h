@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "services/projects/ChangeHistory.h"
 
 #include <QHash>
 #include <QList>
@@ -67,6 +68,9 @@ public:
     QString absolutePath(const IndexedFile& file) const;
     // Where the files' imports lead; indexes match files().
     const ImportGraph& imports() const { return *m_imports; }
+    // The project's recent commits, read again when git's index changes; empty outside a
+    // repository.
+    const ChangeHistory& history() const { return *m_history; }
     int find(const QString& relativePath) const; // -1 when absent
     // Stopped early by the entry bound or the walk budget.
     bool truncated() const { return m_truncated; }
@@ -82,6 +86,8 @@ private:
     std::vector<std::shared_ptr<const IndexedFile>> m_files;
     QHash<QString, int> m_byPath;
     std::shared_ptr<const ImportGraph> m_imports; // taken over while no file changes
+    std::shared_ptr<const ChangeHistory> m_history;
+    std::optional<FileStamp> m_gitStamp; // of .git/index when the history was read
     bool m_truncated = false;
     int m_reused = 0;
     int m_read = 0;
