@@ -4,6 +4,8 @@
 # dependency bumps and that modify between 1 and 8 files, and writes
 #   OUT/<name>/<n>/tree/    the commit's parent tree
 #   OUT/<name>/<n>/case.txt the commit subject on the first line, then the modified files
+#   OUT/<name>/<n>/history.txt the 500 commits before it, as the deep read takes them from git
+#                           (the trees carry no .git)
 #
 # usage: make-recall-trees.sh OUT COUNT NAME=GIT_DIR [NAME=GIT_DIR ...]
 #   e.g. make-recall-trees.sh /work/bench-data/recall 30 \
@@ -48,6 +50,8 @@ for entry in "$@"; do
       checkout-index -a --prefix="$dir/tree/"
     rm -f "$index"
     { echo "$subject"; printf '%s\n' "${modified[@]}"; } > "$dir/case.txt"
+    git --git-dir="$gitdir" log --no-merges --name-only --format=%x2d%x2d -n500 "$sha^" \
+      > "$dir/history.txt"
     [ "$n" -ge "$count" ] && break
   done < <(git --git-dir="$gitdir" rev-list --no-merges --max-count=2000 HEAD)
   echo "$name: $n cases"
