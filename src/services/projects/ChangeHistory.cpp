@@ -30,7 +30,9 @@ ChangeHistory ChangeHistory::read(const QString& projectPath, int commits) {
     // An argument list, no shell: the path is only ever a directory to run in.
     git.start(QStringLiteral("git"),
               {QStringLiteral("-C"), projectPath, QStringLiteral("-c"),
-               QStringLiteral("core.fsmonitor=false"), QStringLiteral("--no-pager"),
+               QStringLiteral("core.fsmonitor=false"), QStringLiteral("-c"),
+               // Paths as they are, not quoted for being outside ASCII.
+               QStringLiteral("core.quotePath=false"), QStringLiteral("--no-pager"),
                QStringLiteral("log"), QStringLiteral("--no-merges"),
                QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
                QStringLiteral("--name-only"), QStringLiteral("--format=%x2d%x2d"),

@@ -57,7 +57,7 @@ TEST(ChangeHistory, FilesChangedWithTheBestMatchRankAboveTheirLikes) {
     // comes first, once the project's history is read.
     TempDir dir;
     dir.write("billing/invoice.py", "def total_invoice(): pass\n");
-    dir.write("shared/rounding.py", "def round_half(x): return x\n");
+    dir.write("shared/rundung_ö.py", "def round_half(x): return x\n");
     dir.write("shared/colours.py", "def shade(x): return x\n");
     ASSERT_TRUE(git(dir.path(), {"init", "-q"}));
     ASSERT_TRUE(git(dir.path(), {"add", "."}));
@@ -65,7 +65,7 @@ TEST(ChangeHistory, FilesChangedWithTheBestMatchRankAboveTheirLikes) {
     for (int i = 0; i < 3; ++i) {
         dir.write("billing/invoice.py",
                   QStringLiteral("def total_invoice(): return %1\n").arg(i).toUtf8());
-        dir.write("shared/rounding.py",
+        dir.write("shared/rundung_ö.py",
                   QStringLiteral("def round_half(x): return x + %1\n").arg(i).toUtf8());
         ASSERT_TRUE(git(dir.path(), {"commit", "-q", "-am", QStringLiteral("change %1").arg(i)}));
     }
@@ -74,7 +74,7 @@ TEST(ChangeHistory, FilesChangedWithTheBestMatchRankAboveTheirLikes) {
     const QStringList terms = IdentifierTokenizer::queryTerms("invoice total is wrong");
     const auto withHistory = Bm25Ranker::rank(*index, terms, {}, &index->history());
     EXPECT_EQ(rankOf(*index, withHistory, "billing/invoice.py"), 0);
-    EXPECT_LT(rankOf(*index, withHistory, "shared/rounding.py"),
+    EXPECT_LT(rankOf(*index, withHistory, "shared/rundung_ö.py"),
               rankOf(*index, withHistory, "shared/colours.py"));
     const auto without = Bm25Ranker::rank(*index, terms);
     EXPECT_EQ(without[1].score, without[2].score);
