@@ -12,6 +12,8 @@
 struct FileStamp {
     qint64 size = 0;
     qint64 modifiedNs = -1;
+
+    bool operator==(const FileStamp&) const = default;
 };
 
 // One entry of a directory listing. Symbolic links, sockets, FIFOs and devices are `other`:

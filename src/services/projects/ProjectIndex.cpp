@@ -231,8 +231,7 @@ ProjectIndex::refresh(const QString& root, const FileSystem& fs,
             const int at = previous->find(f.relativePath);
             if (at >= 0) {
                 const auto& old = previous->m_files[size_t(at)];
-                if (f.stamp.modifiedNs >= 0 && old->stamp.modifiedNs == f.stamp.modifiedNs &&
-                    old->stamp.size == f.stamp.size && old->contentTried) {
+                if (f.stamp.modifiedNs >= 0 && old->stamp == f.stamp && old->contentTried) {
                     file = old;
                     ++index->m_reused;
                 }
@@ -267,12 +266,7 @@ ProjectIndex::refresh(const QString& root, const FileSystem& fs,
     }
     // A commit, a checkout or a pull rewrites git's index.
     index->m_gitStamp = fs.stamp(root + QStringLiteral("/.git/index"));
-    const auto sameStamp = [](const std::optional<FileStamp>& a,
-                              const std::optional<FileStamp>& b) {
-        return a.has_value() == b.has_value() &&
-               (!a || (a->size == b->size && a->modifiedNs == b->modifiedNs));
-    };
-    if (samePrevious && previous->m_history && sameStamp(previous->m_gitStamp, index->m_gitStamp))
+    if (samePrevious && previous->m_history && previous->m_gitStamp == index->m_gitStamp)
         index->m_history = previous->m_history;
     else
         index->m_history = std::make_shared<const ChangeHistory>(
