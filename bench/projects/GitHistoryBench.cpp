@@ -1,9 +1,9 @@
 // Reading a project's history (gitLog::changedFiles) where it is largest: a repository of 100,000
 // commits, and one whose tree holds 300,000 files with a commit that changed every one of them.
 // Both are made with `git fast-import` first (the making is not timed), without a checkout: the
-// read takes objects and refs only. Prints, per repository,
-// the wall time of a read, the commits and paths it gave, and how much the read raised the
-// process's peak resident memory.
+// read takes objects and refs only. Prints, per repository, the wall time of a read, the commits
+// and paths it gave, and how much the read raised the peak resident memory of a process that does
+// nothing else.
 //   ninja -C build bench_git_history && build/bench/projects/bench_git_history [--keep DIR]
 
 #include "platform/GitLog.h"
@@ -137,6 +137,14 @@ void measure(const char* what, const QString& repository) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // A read in a process of its own, so that its peak memory is the read's alone.
+    if (argc == 3 && QByteArray(argv[1]) == "--read") {
+        const QString at = QString::fromLocal8Bit(argv[2]);
+        std::printf("  before reading: peak %ld KB\n", peakRssKb());
+        measure("  first read", at);
+        measure("  second read", at);
+        return 0;
+    }
     QTemporaryDir temporary;
     QString root = temporary.path();
     if (argc == 3 && QByteArray(argv[1]) == "--keep")
@@ -161,8 +169,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s: made in %.1f s\n", r.what, double(making.elapsed()) / 1000.0);
-        measure("  first read", at);
-        measure("  second read", at);
+        std::fflush(stdout);
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::ForwardedChannels);
+        reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), at});
+        reader.waitForFinished(-1);
     }
     return 0;
 }

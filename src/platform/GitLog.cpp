@@ -142,8 +142,9 @@ std::vector<QStringList> readHistory(const QString& projectPath, const gitLog::L
     git_revwalk* started = nullptr;
     if (git_revwalk_new(&started, repository.get()) != 0)
         return commits;
+    // Unsorted is git log's own order, newest commit date first, taken as the walk goes; any
+    // sorting would walk the whole history before the first commit.
     const Walk walk(started);
-    git_revwalk_sorting(walk.get(), GIT_SORT_TIME);
     if (git_revwalk_push_head(walk.get()) != 0)
         return commits;
     git_oid id;

@@ -104,8 +104,12 @@ TEST(GitLog, StaysWithinItsLimitsAndReadsOnlyTheProjectsOwnRepository) {
     other.write("junk/.git", "gitdir: nowhere\n");
     other.write("plain/a.py", "a = 1\n");
 
+    // The root commit and the rename changed four files each, over a cap of three.
     std::vector<QStringList> capped = all;
-    capped.back() = QStringList(); // the root commit's four files are over a cap of three
+    for (QStringList& files : capped)
+        if (files.size() > 3)
+            files.clear();
+    ASSERT_EQ(std::count(capped.begin(), capped.end(), QStringList()), 2);
     struct Case {
         const char* what;
         QString path;

@@ -245,7 +245,7 @@ void CanaryRepository::arm(const std::vector<Key>& keys, Placement placement) co
               placement == Placement::IncludePath
                   ? "[include]\n\tpath = " + included.toUtf8() + "\n"
                   : "[includeIf \"gitdir:" + QFileInfo(m_gitDir).canonicalFilePath().toUtf8() +
-                        "/\"]\n\tpath = " + included.toUtf8() + "\n");
+                        "\"]\n\tpath = " + included.toUtf8() + "\n");
 }
 
 void CanaryRepository::trigger(const Key& key) const {

@@ -121,7 +121,7 @@ TEST(ChangeHistory, IsReadAgainOnlyWhenGitsIndexChanges) {
     TempDir root;
     const CanaryRepository repository(root.path(), CanaryRepository::Layout::GitDirFile);
     ASSERT_TRUE(repository.isBuilt());
-    const LocalFileSystem& fs = *LocalFileSystem::shared();
+    const FileSystem& fs = *LocalFileSystem::shared();
     const auto first = ProjectIndex::refresh(repository.projectPath(), fs);
     ASSERT_EQ(first->history().commits(), CanaryRepository::expectedHistory());
     const auto again = ProjectIndex::refresh(repository.projectPath(), fs, first);
