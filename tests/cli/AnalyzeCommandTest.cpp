@@ -1,5 +1,7 @@
 #include "CliFixture.h"
 
+#include "CanaryRepository.h"
+
 #include "models/ProjectContext.h"
 #include "services/analysis/GeminiSystemInstruction.h"
 
@@ -8,6 +10,7 @@
 #include <QImage>
 #include <QMap>
 
+using testing_support::CanaryRepository;
 using testing_support::FakeGeminiServer;
 
 namespace {
@@ -144,6 +147,28 @@ TEST_F(AnalyzeCommandTest, EveryFlagSetsItsPreferenceInTheRequest) {
             }
         }
     }
+}
+
+TEST_F(AnalyzeCommandTest, ADeepReadRunsNothingTheProjectsRepositoryNames) {
+    // A project that came as a tarball, its repository set to run a canary wherever git can.
+    storeProfile();
+    useGemini();
+    const CanaryRepository repository(home.file(QStringLiteral("tarball")));
+    ASSERT_TRUE(repository.isBuilt());
+    repository.arm(CanaryRepository::keys());
+    const QList<QStringList> commands{
+        {"snapshot", repository.projectPath(), "--effort", "deep", "--query", "signed change"},
+        {"analyze", "--dry-run", "--effort", "deep", "--project", repository.projectPath(),
+         "make the signed change"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CliRun run = cli(command);
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("a.py")) << run.out.toStdString();
+        EXPECT_EQ(repository.fired(), QStringList());
+    }
+    EXPECT_EQ(gemini.http.requests().size(), 0);
 }
 
 TEST_F(AnalyzeCommandTest, ProjectIsSelectedAsTheMainWindowDoes) {

@@ -17,6 +17,7 @@ ChangeHistory ChangeHistory::parse(const QString& log, int commits) {
 }
 
 ChangeHistory ChangeHistory::read(const QString& projectPath, int commits) {
-    const std::optional<QString> log = gitLog::changedFiles(projectPath, commits);
-    return log ? parse(*log, commits) : ChangeHistory();
+    ChangeHistory history;
+    history.m_commits = gitLog::changedFiles(projectPath, {.commits = commits});
+    return history;
 }

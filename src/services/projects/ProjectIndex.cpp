@@ -6,6 +6,8 @@
 #include "services/projects/IdentifierTokenizer.h"
 #include "services/projects/ImportGraph.h"
 
+#include "platform/GitLog.h"
+
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -265,7 +267,8 @@ ProjectIndex::refresh(const QString& root, const FileSystem& fs,
         index->m_imports = std::make_shared<const ImportGraph>(paths, keys);
     }
     // A commit, a checkout or a pull rewrites git's index.
-    index->m_gitStamp = fs.stamp(root + QStringLiteral("/.git/index"));
+    const QString gitIndex = gitLog::indexFile(root);
+    index->m_gitStamp = gitIndex.isEmpty() ? std::nullopt : fs.stamp(gitIndex);
     if (samePrevious && previous->m_history && previous->m_gitStamp == index->m_gitStamp)
         index->m_history = previous->m_history;
     else

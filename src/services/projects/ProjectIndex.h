@@ -87,7 +87,7 @@ private:
     QHash<QString, int> m_byPath;
     std::shared_ptr<const ImportGraph> m_imports; // taken over while no file changes
     std::shared_ptr<const ChangeHistory> m_history;
-    std::optional<FileStamp> m_gitStamp; // of .git/index when the history was read
+    std::optional<FileStamp> m_gitStamp; // of git's index (gitLog::indexFile) at the read
     bool m_truncated = false;
     int m_reused = 0;
     int m_read = 0;
