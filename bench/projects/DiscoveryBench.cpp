@@ -57,8 +57,8 @@ Service::Now steady() {
     return [] { return Service::Clock::now(); };
 }
 
-void BM_DetectAllNow(benchmark::State& state) {
-    const QString home = realisticHome().path();
+// The whole discovery of one home, on this thread, as often as the benchmark asks.
+void discover(benchmark::State& state, const QString& home) {
     qsizetype found = 0;
     for (auto _ : state) {
         const auto projects = Service::detectAllNow(*LocalFileSystem::shared(), home, steady());
@@ -67,17 +67,14 @@ void BM_DetectAllNow(benchmark::State& state) {
     }
     state.counters["projects"] = double(found);
 }
+
+void BM_DetectAllNow(benchmark::State& state) {
+    discover(state, realisticHome().path());
+}
 BENCHMARK(BM_DetectAllNow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_DetectAllNowHostile(benchmark::State& state, int kind) {
-    const QString home = hostileHome(kind).path();
-    qsizetype found = 0;
-    for (auto _ : state) {
-        const auto projects = Service::detectAllNow(*LocalFileSystem::shared(), home, steady());
-        found = projects.size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["projects"] = double(found);
+    discover(state, hostileHome(kind).path());
 }
 BENCHMARK_CAPTURE(BM_DetectAllNowHostile, nested, 0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_DetectAllNowHostile, tool_output, 1)

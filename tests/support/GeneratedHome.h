@@ -72,7 +72,7 @@ public:
         qint64 nestedLineBytes = 3'900'000;
         int toolLogs = 2;
         int toolLines = 4; // tool-output lines after the short ones
-        qint64 toolLineBytes = 4'000'000;
+        qint64 toolLineBytes = 3'900'000;
     };
     QStringList fillHostile(const HostileShape& shape) const;
     // The paths the hostile records name that are never projects: the system's roots, some of

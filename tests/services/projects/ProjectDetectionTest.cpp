@@ -34,6 +34,10 @@ public:
     SortedFileSystem()
         : ForwardingFileSystem(*LocalFileSystem::shared()) {}
 
+    bool isDirectory(const QString& path) const override {
+        ++directoryTests;
+        return target().isDirectory(path);
+    }
     std::optional<QList<DirEntry>> list(const QString& directory) const override {
         note();
         if (directory == refused)
@@ -79,6 +83,7 @@ public:
     mutable std::mutex mutex;
     mutable qint64 bytesRead = 0;            // by the record readers, in all
     mutable QHash<QString, qint64> logBytes; // by session log
+    mutable std::atomic<int> directoryTests{0};
     mutable QSet<QThread*> threads;
 
 private:
@@ -579,6 +584,17 @@ TEST_F(ProjectDetectionTest, HostileLogsCostLittleAndHideNoRealProject) {
     for (auto it = fs.logBytes.cbegin(); it != fs.logBytes.cend(); ++it)
         EXPECT_LE(it.value(), Service::kMaxSessionLogBytes) << it.key().toStdString();
     EXPECT_LE(fs.bytesRead, Service::kMaxRecordBytes);
+}
+
+// A record that names thousands of folders costs no more than the discovery's share of looks.
+TEST_F(ProjectDetectionTest, ThousandsOfRecordedFoldersAreLookedAtInPart) {
+    const QString app = home.project("work/app");
+    QStringList cwds{app};
+    for (int i = 0; i < 3 * Service::kMaxPathsLooked; ++i)
+        cwds << home.at(QStringLiteral("gone/%1").arg(i));
+    home.codexProcesses(cwds);
+    EXPECT_EQ(detectFound(), (QList<QPair<QString, QString>>{{app, "Codex"}}));
+    EXPECT_LT(fs.directoryTests, Service::kMaxPathsLooked + 100);
 }
 
 // Past the discovery's budget of bytes no further log is read, whatever its size.
