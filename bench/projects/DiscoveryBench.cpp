@@ -5,7 +5,7 @@
 // detect_all_now: the whole discovery on one thread (the typical time).
 // folder_scans: the two folder scans alone, against their shared 3-second budget.
 // detect_all_now_hostile/nested, /tool_output: the whole discovery over a home whose session
-// logs are deeply nested JSON (`[[[[…]]]]`, 3.9 MB a line: 4 logs) or realistic 4 MB
+// logs are deeply nested JSON (`[[[[…]]]]`, 3.9 MB a line: 4 logs) or realistic 3.9 MB
 // tool-output lines (10 logs of 10), and whose records name the system's roots; `projects`
 // counts what it finds (the real projects among the hostile lines: 4 and 10, plus 1).
 // detect_all_async: discovery as the window runs it, with the longest gap between two turns of
