@@ -627,11 +627,10 @@ TEST_F(ProjectDetectionTest, SlowLogsAreReadWithinTheirTime) {
         ASSERT_TRUE(log.resize(100LL * 1024 * 1024));
     }
     const QString scanned = home.project("Documents/scanned", {".claude/"});
+    // Only the test's clock moves: each chunk of a log takes a tenth of a second.
+    const Service::Clock::time_point start = Service::Clock::now();
     std::atomic<int> offsetMs{0};
-    now = [&offsetMs] {
-        return Service::Clock::now() + std::chrono::milliseconds(offsetMs.load());
-    };
-    // Each chunk of a log takes a tenth of a second.
+    now = [start, &offsetMs] { return start + std::chrono::milliseconds(offsetMs.load()); };
     fs.onChunk = [&offsetMs] { offsetMs += 100; };
     const auto result = found(detect());
     const qsizetype logsBegun = fs.logBytes.size();
