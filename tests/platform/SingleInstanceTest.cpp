@@ -64,6 +64,25 @@ protected:
         return instance;
     }
 
+    // Starts the holder process (or a shell that becomes it) and waits until it is the primary.
+    static void startHolder(QProcess& holder, const QProcessEnvironment& processEnv,
+                            const QString& program, const QStringList& arguments) {
+        holder.setProcessEnvironment(processEnv);
+        holder.start(program, arguments);
+        ASSERT_TRUE(holder.waitForStarted());
+        ASSERT_TRUE(holder.waitForReadyRead(30000));
+        ASSERT_EQ(holder.readLine().trimmed(), "primary");
+    }
+    // A start here finds the holder the primary and hands it a toggle; returns that start.
+    std::unique_ptr<SingleInstance> handOverTo(QProcess& holder) {
+        auto here = make();
+        EXPECT_FALSE(here->tryBecomePrimary());
+        EXPECT_TRUE(here->send(QStringLiteral("toggle")));
+        EXPECT_TRUE(holder.waitForReadyRead(30000));
+        EXPECT_EQ(holder.readLine().trimmed(), "toggle");
+        return here;
+    }
+
     QString directory() const { return runtime.file(QStringLiteral("vellaro")); }
     QString socketPath() const { return runtime.file(QStringLiteral("vellaro/instance.sock")); }
 
@@ -154,18 +173,11 @@ TEST_F(SingleInstanceTest, APrimaryKilledOutrightLeavesNothingInTheWay) {
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
     processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess holder;
-    holder.setProcessEnvironment(processEnv);
-    holder.start(QStringLiteral(INSTANCE_HOLDER_PATH), {});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_EQ(holder.readLine().trimmed(), "primary");
+    ASSERT_NO_FATAL_FAILURE(
+        startHolder(holder, processEnv, QStringLiteral(INSTANCE_HOLDER_PATH), {}));
 
     // The other process is the primary and gets the request.
-    auto here = make();
-    EXPECT_FALSE(here->tryBecomePrimary());
-    EXPECT_TRUE(here->send(QStringLiteral("toggle")));
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    EXPECT_EQ(holder.readLine().trimmed(), "toggle");
+    auto here = handOverTo(holder);
 
     ::kill(pid_t(holder.processId()), SIGKILL);
     ASSERT_TRUE(holder.waitForFinished(30000));
@@ -294,17 +306,9 @@ TEST_F(SingleInstanceTest, ATogglingStartReachesTheInstanceOfASquattedFallback) 
     processEnv.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     processEnv.insert(QStringLiteral("HOME"), home);
     QProcess holder;
-    holder.setProcessEnvironment(processEnv);
-    holder.start(QStringLiteral(INSTANCE_HOLDER_PATH), {runtime.file(QStringLiteral("tmp"))});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_EQ(holder.readLine().trimmed(), "primary");
-
-    auto here = make();
-    EXPECT_FALSE(here->tryBecomePrimary());
-    EXPECT_TRUE(here->send(QStringLiteral("toggle")));
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    EXPECT_EQ(holder.readLine().trimmed(), "toggle");
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, processEnv, QStringLiteral(INSTANCE_HOLDER_PATH),
+                                        {runtime.file(QStringLiteral("tmp"))}));
+    handOverTo(holder);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     ::kill(pid_t(holder.processId()), SIGTERM);
     ASSERT_TRUE(holder.waitForFinished(30000));
@@ -487,14 +491,11 @@ TEST_F(SingleInstanceTest, APrimaryOutOfFileDescriptorsKeepsListening) {
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
     processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess holder;
-    holder.setProcessEnvironment(processEnv);
     // A shell lowers the limit, then becomes the holder.
-    holder.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), QStringLiteral("ulimit -n 24 && exec \"$0\""),
-                  QStringLiteral(INSTANCE_HOLDER_PATH)});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    ASSERT_EQ(holder.readLine().trimmed(), "primary");
+    ASSERT_NO_FATAL_FAILURE(
+        startHolder(holder, processEnv, QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -n 24 && exec \"$0\""),
+                     QStringLiteral(INSTANCE_HOLDER_PATH)}));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
