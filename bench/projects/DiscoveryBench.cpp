@@ -4,6 +4,10 @@
 //   ninja -C build bench_discovery && build/bench/projects/bench_discovery
 // detect_all_now: the whole discovery on one thread (the typical time).
 // folder_scans: the two folder scans alone, against their shared 3-second budget.
+// detect_all_now_hostile/nested, /tool_output: the whole discovery over a home whose session
+// logs are deeply nested JSON (`[[[[…]]]]`, 3.9 MB a line: 4 logs) or realistic 3.9 MB
+// tool-output lines (10 logs of 10), and whose records name the system's roots; `projects`
+// counts what it finds (the real projects among the hostile lines: 4 and 10, plus 1).
 // detect_all_async: discovery as the window runs it, with the longest gap between two turns of
 // the window's event loop while it runs (longest_stall_ms) and how many of its turns came more
 // than 16 ms apart (turns_over_16ms).
@@ -35,12 +39,26 @@ const GeneratedHome& realisticHome() {
     return *home;
 }
 
+// Hostile homes, one per kind of hostile log.
+const GeneratedHome& hostileHome(int kind) {
+    static GeneratedHome* homes[2] = {};
+    if (!homes[kind]) {
+        GeneratedHome::HostileShape shape;
+        shape.nestedLogs = kind == 0 ? 4 : 0;
+        shape.toolLogs = kind == 1 ? 10 : 0;
+        shape.toolLines = 10;
+        homes[kind] = new GeneratedHome;
+        homes[kind]->fillHostile(shape);
+    }
+    return *homes[kind];
+}
+
 Service::Now steady() {
     return [] { return Service::Clock::now(); };
 }
 
-void BM_DetectAllNow(benchmark::State& state) {
-    const QString home = realisticHome().path();
+// The whole discovery of one home, on this thread, as often as the benchmark asks.
+void discover(benchmark::State& state, const QString& home) {
     qsizetype found = 0;
     for (auto _ : state) {
         const auto projects = Service::detectAllNow(*LocalFileSystem::shared(), home, steady());
@@ -49,7 +67,19 @@ void BM_DetectAllNow(benchmark::State& state) {
     }
     state.counters["projects"] = double(found);
 }
+
+void BM_DetectAllNow(benchmark::State& state) {
+    discover(state, realisticHome().path());
+}
 BENCHMARK(BM_DetectAllNow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DetectAllNowHostile(benchmark::State& state, int kind) {
+    discover(state, hostileHome(kind).path());
+}
+BENCHMARK_CAPTURE(BM_DetectAllNowHostile, nested, 0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_DetectAllNowHostile, tool_output, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_FolderScans(benchmark::State& state) {
     const QString home = realisticHome().path();

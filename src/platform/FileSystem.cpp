@@ -1,11 +1,22 @@
 #include "platform/FileSystem.h"
 
-std::optional<QStringList> FileSystem::readFirstLines(const QString& path, int maxLines,
-                                                      qint64 maxLineBytes) const {
-    auto lines = readLines(path, qint64(maxLines) * (maxLineBytes + 1));
-    if (lines && lines->size() > maxLines)
-        lines->resize(maxLines);
-    return lines;
+#include <algorithm>
+
+std::optional<FileSystem::FirstLines> FileSystem::readFirstLines(const QString& path,
+                                                                 const LineLimits& limits) const {
+    // Without a reader of its own a file system reads the lines whole, malformed bytes replaced.
+    const qint64 enough = qint64(limits.maxLines) * (limits.maxLineBytes + 1);
+    const auto lines = readLines(path, std::min(limits.maxBytes, enough));
+    if (!lines)
+        return std::nullopt;
+    FirstLines first;
+    for (const QString& line : lines->mid(0, limits.maxLines)) {
+        const qint64 bytes = line.toUtf8().size();
+        first.bytesRead += bytes + 1;
+        if (bytes <= limits.maxLineBytes)
+            first.lines << line;
+    }
+    return first;
 }
 
 std::optional<FileSystem::FileStamp> FileSystem::stamp(const QString& path) const {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 // Size and modification time of a regular file, for telling a changed file from an unchanged one.
@@ -46,11 +47,25 @@ public:
     virtual std::optional<QString> readText(const QString& path, qint64 maxBytes) const = 0;
     // The lines of a text file, malformed bytes replaced; none when it cannot be read.
     virtual std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const = 0;
-    // The first lines of a regular file as strict UTF-8, read no further than they need: at most
-    // maxLines lines of at most maxLineBytes each. A longer line, a decoding or a read failure
-    // ends the reading and keeps the lines before it; none when the file cannot be opened.
-    virtual std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
-                                                      qint64 maxLineBytes) const;
+    // How far readFirstLines reads.
+    struct LineLimits {
+        int maxLines = 0;
+        // A longer line is passed over: it counts among the lines but is neither kept nor held.
+        qint64 maxLineBytes = 0;
+        // Bytes read from the file in all; a line not ended within them is not kept.
+        qint64 maxBytes = std::numeric_limits<qint64>::max();
+        // Asked before each read; true ends the reading (a time limit).
+        std::function<bool()> stop;
+    };
+    struct FirstLines {
+        QStringList lines;
+        qint64 bytesRead = 0;
+    };
+    // The first lines of a regular file as strict UTF-8, read no further than they need. A
+    // decoding or read failure ends the reading and keeps the lines before it; none when the
+    // file cannot be opened.
+    virtual std::optional<FirstLines> readFirstLines(const QString& path,
+                                                     const LineLimits& limits) const;
     virtual QString homeDirectory() const = 0;
 
     using FileStamp = ::FileStamp;

@@ -21,9 +21,9 @@ public:
     std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const override {
         return m_target.readLines(path, maxBytes);
     }
-    std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
-                                              qint64 maxLineBytes) const override {
-        return m_target.readFirstLines(path, maxLines, maxLineBytes);
+    std::optional<FirstLines> readFirstLines(const QString& path,
+                                             const LineLimits& limits) const override {
+        return m_target.readFirstLines(path, limits);
     }
     QString homeDirectory() const override { return m_target.homeDirectory(); }
 

@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -170,51 +173,72 @@ std::optional<QStringList> LocalFileSystem::readLines(const QString& path, qint6
     return lines;
 }
 
-std::optional<QStringList> LocalFileSystem::readFirstLines(const QString& path, int maxLines,
-                                                           qint64 maxLineBytes) const {
+std::optional<FileSystem::FirstLines>
+LocalFileSystem::readFirstLines(const QString& path, const LineLimits& limits) const {
     struct stat st {};
     const int fd = openRegular(path, st);
     if (fd < 0)
         return std::nullopt;
-    QStringList lines;
-    QByteArray pending;
-    // False ends the reading: the line is too long or not UTF-8.
+    FirstLines read;
+    int seen = 0;         // lines ended so far, the passed-over ones included
+    bool passing = false; // inside a line too long to keep
+    bool failed = false;  // not UTF-8: the reading ends
+    QByteArray pending;   // the start of a line not ended yet
     const auto take = [&](QByteArray line) {
+        ++seen;
         if (line.endsWith('\r'))
             line.chop(1);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(line);
         if (decoder.hasError())
-            return false;
-        lines.append(std::move(text));
-        return true;
+            failed = true;
+        else
+            read.lines.append(std::move(text));
     };
     char chunk[64 * 1024];
-    bool open = true;
-    while (open && lines.size() < maxLines) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    bool atEnd = false;
+    while (!failed && seen < limits.maxLines && read.bytesRead < limits.maxBytes) {
+        if (limits.stop && limits.stop())
+            break;
+        const qint64 want =
+            std::min<qint64>(qint64(sizeof chunk), limits.maxBytes - read.bytesRead);
+        const ssize_t n = ::read(fd, chunk, size_t(want));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            // End of file (or a failure): what is pending is the last line.
-            if (n == 0 && !pending.isEmpty() && pending.size() <= maxLineBytes)
-                take(pending);
+            atEnd = n == 0;
             break;
         }
-        pending.append(chunk, n);
-        qsizetype start = 0;
-        for (qsizetype nl = pending.indexOf('\n'); nl >= 0 && lines.size() < maxLines;
-             nl = pending.indexOf('\n', start)) {
-            if (nl - start > maxLineBytes || !take(pending.mid(start, nl - start))) {
-                open = false;
+        read.bytesRead += n;
+        QByteArrayView data(chunk, n);
+        while (!data.isEmpty() && !failed && seen < limits.maxLines) {
+            const qsizetype nl = data.indexOf('\n');
+            if (nl < 0) {
+                if (!passing) {
+                    pending.append(data);
+                    passing = pending.size() > limits.maxLineBytes;
+                    if (passing)
+                        pending.clear();
+                }
                 break;
             }
-            start = nl + 1;
+            if (passing || pending.size() + nl > limits.maxLineBytes) {
+                ++seen;
+                pending.clear();
+            } else {
+                pending.append(data.first(nl));
+                take(std::exchange(pending, {}));
+            }
+            passing = false;
+            data = data.sliced(nl + 1);
         }
-        pending.remove(0, start);
-        if (pending.size() > maxLineBytes)
-            open = false;
     }
+    // At the end of the file what is pending is the last line.
+    if ((atEnd || read.bytesRead == st.st_size) && !failed && !passing && !pending.isEmpty() &&
+        seen < limits.maxLines)
+        take(pending);
     ::close(fd);
-    return lines;
+    return read;
 }
 
 QString LocalFileSystem::homeDirectory() const {

@@ -18,8 +18,8 @@ public:
     std::optional<qint64> fileSize(const QString& path) const override;
     std::optional<QString> readText(const QString& path, qint64 maxBytes) const override;
     std::optional<QStringList> readLines(const QString& path, qint64 maxBytes) const override;
-    std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
-                                              qint64 maxLineBytes) const override;
+    std::optional<FirstLines> readFirstLines(const QString& path,
+                                             const LineLimits& limits) const override;
     QString homeDirectory() const override;
     std::optional<FileStamp> stamp(const QString& path) const override;
 };

@@ -33,17 +33,48 @@ bool fitsSocketAddress(const QString& directory) {
     return QFile::encodeName(QDir(directory).filePath(kSocketName)).size() <= kMaxSocketPathBytes;
 }
 
-// $XDG_RUNTIME_DIR/vellaro when that is an absolute, existing directory this user may write to
-// and short enough for a socket path; else <fallbackRoot>/vellaro-<uid>.
-QString instanceDirectory(const Environment& env, const QString& fallbackRoot) {
+sockaddr_un addressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    return address;
+}
+
+QString errorText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// $XDG_RUNTIME_DIR/vellaro when that is an absolute, existing directory this user may write to;
+// <fallbackRoot>/vellaro-<uid>, which anyone could have made first; and, out of everyone else's
+// reach, $HOME/.cache/vellaro/run. A later start computes the same list, so it finds the
+// directory an earlier one had to take. Those too long for a socket address are left out.
+QStringList instanceDirectories(const Environment& env, const QString& fallbackRoot) {
+    QStringList directories;
     const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
     if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
-        ::access(QFile::encodeName(runtime).constData(), W_OK | X_OK) == 0) {
-        const QString directory = QDir(runtime).filePath(QStringLiteral("vellaro"));
-        if (fitsSocketAddress(directory))
-            return directory;
+        ::access(QFile::encodeName(runtime).constData(), W_OK | X_OK) == 0)
+        directories << QDir(runtime).filePath(QStringLiteral("vellaro"));
+    directories << QDir(fallbackRoot).filePath(QStringLiteral("vellaro-%1").arg(::geteuid()));
+    const QString home = env.value(QStringLiteral("HOME"));
+    if (QDir::isAbsolutePath(home))
+        directories << QDir::cleanPath(home + QStringLiteral("/.cache/vellaro/run"));
+    directories.removeIf([](const QString& d) { return !fitsSocketAddress(d); });
+    return directories;
+}
+
+// Makes each missing directory of the path below its deepest existing one, private.
+bool makePrivatePath(const QString& directory) {
+    const QByteArray path = QFile::encodeName(directory);
+    if (::mkdir(path.constData(), 0700) == 0) {
+        // Exactly 0700, whatever the umask took away.
+        return ::chmod(path.constData(), 0700) == 0;
     }
-    return QDir(fallbackRoot).filePath(QStringLiteral("vellaro-%1").arg(::geteuid()));
+    if (errno == EEXIST)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const QString parent = QFileInfo(directory).path();
+    return parent != directory && makePrivatePath(parent) && makePrivatePath(directory);
 }
 
 } // namespace
@@ -52,8 +83,23 @@ SingleInstance::SingleInstance(const Environment& env, QStringList requests, QSt
                                QObject* parent)
     : QObject(parent)
     , m_requests(std::move(requests))
-    , m_directory(instanceDirectory(env, fallbackRoot))
-    , m_socketPath(QDir(m_directory).filePath(kSocketName)) {}
+    , m_candidates(instanceDirectories(env, fallbackRoot))
+    , m_peerUser(::geteuid()) {
+    use(m_candidates.value(0));
+}
+
+void SingleInstance::use(const QString& directory) {
+    m_directory = directory;
+    m_socketPath = directory.isEmpty() ? QString() : QDir(directory).filePath(kSocketName);
+}
+
+bool SingleInstance::peerIsUser(int socketFd, uid_t user) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+        return false;
+    return peer.uid == user;
+}
 
 SingleInstance::~SingleInstance() {
     // The connections are the server's children: none may call back into this half-gone object.
@@ -70,15 +116,13 @@ bool SingleInstance::isListening() const {
 
 bool SingleInstance::listen() {
     const QByteArray path = QFile::encodeName(m_socketPath);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    const sockaddr_un address = addressOf(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(path.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         qCWarning(lcInstance).noquote().nospace()
-            << "cannot listen on " << m_socketPath << ": "
-            << QString::fromLocal8Bit(std::strerror(errno)) << "; this instance runs on its own";
+            << "cannot listen on " << m_socketPath << ": " << errorText()
+            << "; this instance runs on its own";
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -106,20 +150,51 @@ void SingleInstance::stopListening() {
 bool SingleInstance::tryBecomePrimary() {
     if (isListening())
         return true;
-    if (!prepareDirectory(true))
-        return true;
-    // Two starts at the same moment must not both find no primary and both listen; the lock of
-    // a killed process counts as stale at once.
-    QLockFile lock(QDir(m_directory).filePath(kLockName));
-    if (!lock.tryLock(int(kPeerTimeout.count())))
-        qCWarning(lcInstance).noquote().nospace()
-            << "the instance lock in " << m_directory << " is held too long; going on without it";
-    if (primaryAnswers())
+    if (locatePrimary())
         return false;
-
-    clearSocketPath();
-    listen();
+    for (const QString& directory : m_candidates) {
+        QString why;
+        if (!isPrivateDirectory(directory, true, &why)) {
+            qCWarning(lcInstance).noquote().nospace()
+                << "not using " << directory << " for the instance socket: " << why;
+            continue;
+        }
+        use(directory);
+        // Two starts at the same moment must not both find no primary and both listen; the
+        // lock of a killed process counts as stale at once.
+        QLockFile lock(QDir(m_directory).filePath(kLockName));
+        if (!lock.tryLock(int(kPeerTimeout.count())))
+            qCWarning(lcInstance).noquote().nospace() << "the instance lock in " << m_directory
+                                                      << " is held too long; going on without it";
+        const Answer answer = primaryAnswers();
+        if (answer == Answer::ownUser) {
+            m_found = true;
+            return false;
+        }
+        if (answer == Answer::otherUser)
+            continue; // someone else's socket in our directory: leave it and go on
+        clearSocketPath();
+        listen();
+        return true;
+    }
+    qCWarning(lcInstance).noquote().nospace()
+        << "no private directory for the instance socket; this instance runs on its own";
     return true;
+}
+
+bool SingleInstance::locatePrimary() {
+    for (const QString& directory : m_candidates) {
+        if (!isPrivateDirectory(directory, false, nullptr))
+            continue;
+        const QString chosen = m_directory;
+        use(directory);
+        if (primaryAnswers() == Answer::ownUser) {
+            m_found = true;
+            return true;
+        }
+        use(chosen);
+    }
+    return false;
 }
 
 bool SingleInstance::send(const QString& request) {
@@ -130,8 +205,17 @@ bool SingleInstance::send(const QString& request) {
             << "not sending a request that is empty, spans lines or is too long";
         return false;
     }
-    if (!prepareDirectory(false))
+    if (!m_found && !locatePrimary()) {
+        qCWarning(lcInstance).noquote().nospace() << "no running instance to send a request to";
         return false;
+    }
+    // Checked again: the directory may have changed hands since the primary was found.
+    QString why;
+    if (!isPrivateDirectory(m_directory, false, &why)) {
+        qCWarning(lcInstance).noquote().nospace()
+            << "not talking to the instance in " << m_directory << ": " << why;
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(int(kPeerTimeout.count()))) {
@@ -143,6 +227,11 @@ bool SingleInstance::send(const QString& request) {
             qCWarning(lcInstance).noquote().nospace()
                 << "cannot reach the running instance at " << m_socketPath << ": "
                 << socket.errorString();
+        return false;
+    }
+    if (!peerIsUser(int(socket.socketDescriptor()), m_peerUser)) {
+        qCWarning(lcInstance).noquote().nospace()
+            << "the process at " << m_socketPath << " is not this user's; no request sent";
         return false;
     }
     socket.write(line);
@@ -158,70 +247,54 @@ bool SingleInstance::send(const QString& request) {
     return written;
 }
 
-void SingleInstance::refuse(const QString& reason) {
-    if (m_refused)
-        return;
-    m_refused = true;
-    qCWarning(lcInstance).noquote().nospace()
-        << "not using " << m_directory << " for the instance socket: " << reason
-        << "; this instance runs on its own";
-}
-
-bool SingleInstance::prepareDirectory(bool create) {
-    const QByteArray path = QFile::encodeName(m_directory);
-    if (create) {
-        if (::mkdir(path.constData(), 0700) == 0) {
-            // Exactly 0700, whatever the umask took away.
-            ::chmod(path.constData(), 0700);
-        } else if (errno != EEXIST) {
-            refuse(QStringLiteral("it cannot be created (%1)")
-                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
-            return false;
-        }
-    }
+bool SingleInstance::isPrivateDirectory(const QString& directory, bool create, QString* why) const {
+    if (directory.isEmpty())
+        return false;
+    const auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (create && !makePrivatePath(directory))
+        return refuse(QStringLiteral("it cannot be created (%1)").arg(errorText()));
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) {
-        if (create || errno != ENOENT)
-            refuse(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        refuse(QStringLiteral("it is not a directory"));
-        return false;
-    }
-    if (st.st_uid != ::geteuid()) {
-        refuse(QStringLiteral("it belongs to another user"));
-        return false;
-    }
-    if ((st.st_mode & 077) != 0) {
-        refuse(QStringLiteral("others may use it (mode %1, it must be 700)")
-                   .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0')));
-        return false;
-    }
+    if (::lstat(QFile::encodeName(directory).constData(), &st) != 0)
+        return refuse(errorText());
+    if (!S_ISDIR(st.st_mode))
+        return refuse(S_ISLNK(st.st_mode) ? QStringLiteral("it is a symbolic link")
+                                          : QStringLiteral("it is not a directory"));
+    if (st.st_uid != ::geteuid())
+        return refuse(QStringLiteral("it belongs to another user"));
+    if ((st.st_mode & 077) != 0)
+        return refuse(QStringLiteral("others may use it (mode %1, it must be 700)")
+                          .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0')));
     return true;
 }
 
-bool SingleInstance::primaryAnswers() const {
+SingleInstance::Answer SingleInstance::primaryAnswers() const {
     // A bare connect, as listen() binds bare: the first Qt socket of a run costs milliseconds of
     // start-up. A primary whose queue is full takes the connection once it has room, within the
     // peer timeout.
-    const QByteArray path = QFile::encodeName(m_socketPath);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    const sockaddr_un address = addressOf(QFile::encodeName(m_socketPath));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return Answer::none;
     const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(kPeerTimeout);
     const timeval limit{time_t(wait.count() / 1000000), suseconds_t(wait.count() % 1000000)};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     int rc;
     do {
-        rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (rc != 0 && errno == EINTR);
-    const bool connected = rc == 0 || errno == EISCONN;
+    Answer answer = Answer::none;
+    if (rc == 0 || errno == EISCONN) {
+        answer = peerIsUser(fd, m_peerUser) ? Answer::ownUser : Answer::otherUser;
+        if (answer == Answer::otherUser)
+            qCWarning(lcInstance).noquote().nospace()
+                << "the process listening at " << m_socketPath << " is not this user's";
+    }
     ::close(fd);
-    return connected;
+    return answer;
 }
 
 void SingleInstance::clearSocketPath() const {
@@ -275,6 +348,12 @@ void SingleInstance::acceptConnections() {
                 });
             }
             return;
+        }
+        if (!peerIsUser(client, m_peerUser)) {
+            qCWarning(lcInstance).noquote().nospace()
+                << "refused a connection from another user's process";
+            ::close(client);
+            continue;
         }
         auto* socket = new QLocalSocket(this);
         if (!socket->setSocketDescriptor(client)) {

@@ -1,5 +1,6 @@
-// Becomes the primary instance for $XDG_RUNTIME_DIR, says so on one line and then prints each
-// request it receives, so that a test can talk to it and kill it at any moment.
+// Becomes the primary instance for $XDG_RUNTIME_DIR (or, without it, under the fallback root
+// given as its argument), says so on one line and then prints each request it receives, so
+// that a test can talk to it and kill it at any moment.
 #include "platform/Environment.h"
 #include "platform/SingleInstance.h"
 
@@ -10,7 +11,9 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ProcessEnvironment env;
-    SingleInstance instance(env, {QStringLiteral("toggle"), QStringLiteral("activate")});
+    const QStringList arguments = app.arguments();
+    SingleInstance instance(env, {QStringLiteral("toggle"), QStringLiteral("activate")},
+                            arguments.size() > 1 ? arguments.at(1) : QStringLiteral("/tmp"));
     if (!instance.tryBecomePrimary() || !instance.isListening()) {
         std::printf("not primary\n");
         return 1;

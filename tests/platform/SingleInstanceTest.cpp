@@ -64,6 +64,25 @@ protected:
         return instance;
     }
 
+    // Starts the holder process (or a shell that becomes it) and waits until it is the primary.
+    static void startHolder(QProcess& holder, const QProcessEnvironment& processEnv,
+                            const QString& program, const QStringList& arguments) {
+        holder.setProcessEnvironment(processEnv);
+        holder.start(program, arguments);
+        ASSERT_TRUE(holder.waitForStarted());
+        ASSERT_TRUE(holder.waitForReadyRead(30000));
+        ASSERT_EQ(holder.readLine().trimmed(), "primary");
+    }
+    // A start here finds the holder the primary and hands it a toggle; returns that start.
+    std::unique_ptr<SingleInstance> handOverTo(QProcess& holder) {
+        auto here = make();
+        EXPECT_FALSE(here->tryBecomePrimary());
+        EXPECT_TRUE(here->send(QStringLiteral("toggle")));
+        EXPECT_TRUE(holder.waitForReadyRead(30000));
+        EXPECT_EQ(holder.readLine().trimmed(), "toggle");
+        return here;
+    }
+
     QString directory() const { return runtime.file(QStringLiteral("vellaro")); }
     QString socketPath() const { return runtime.file(QStringLiteral("vellaro/instance.sock")); }
 
@@ -154,18 +173,11 @@ TEST_F(SingleInstanceTest, APrimaryKilledOutrightLeavesNothingInTheWay) {
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
     processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess holder;
-    holder.setProcessEnvironment(processEnv);
-    holder.start(QStringLiteral(INSTANCE_HOLDER_PATH), {});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_EQ(holder.readLine().trimmed(), "primary");
+    ASSERT_NO_FATAL_FAILURE(
+        startHolder(holder, processEnv, QStringLiteral(INSTANCE_HOLDER_PATH), {}));
 
     // The other process is the primary and gets the request.
-    auto here = make();
-    EXPECT_FALSE(here->tryBecomePrimary());
-    EXPECT_TRUE(here->send(QStringLiteral("toggle")));
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    EXPECT_EQ(holder.readLine().trimmed(), "toggle");
+    auto here = handOverTo(holder);
 
     ::kill(pid_t(holder.processId()), SIGKILL);
     ASSERT_TRUE(holder.waitForFinished(30000));
@@ -194,16 +206,20 @@ TEST_F(SingleInstanceTest, TheDirectoryIsMadePrivateWhateverTheUmask) {
     }
 }
 
-TEST_F(SingleInstanceTest, AnUntrustedDirectoryIsNeverUsed) {
+// Someone who made the directory first (open to others, a link to a directory of theirs,
+// another user's) cannot make later starts a second instance: the directory is passed over,
+// left as it is, and every start finds the instance in the next one.
+TEST_F(SingleInstanceTest, ASquattedDirectoryIsPassedOverAndTheInstanceStillFound) {
     const auto privateDirectory = [](const QString& dir, mode_t mode) {
         const QByteArray path = QFile::encodeName(dir);
         return ::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), mode) == 0;
     };
+    const QString elsewhere = runtime.file(QStringLiteral("elsewhere"));
     const struct {
         const char* name;
         bool onlyAsRoot; // only root can hand a directory to someone else
         std::function<bool(const QString& dir)> prepare;
-    } cases[] = {
+    } squats[] = {
         {"open to everyone", false,
          [&](const QString& dir) { return privateDirectory(dir, 0777); }},
         {"open to the group", false,
@@ -217,8 +233,7 @@ TEST_F(SingleInstanceTest, AnUntrustedDirectoryIsNeverUsed) {
          }},
         {"a link to a private directory", false,
          [&](const QString& dir) {
-             const QString target = runtime.file(QStringLiteral("elsewhere"));
-             return privateDirectory(target, 0700) && QFile::link(target, dir);
+             return privateDirectory(elsewhere, 0700) && QFile::link(elsewhere, dir);
          }},
         {"another user's", true,
          [&](const QString& dir) {
@@ -226,24 +241,92 @@ TEST_F(SingleInstanceTest, AnUntrustedDirectoryIsNeverUsed) {
                     ::chown(QFile::encodeName(dir).constData(), 65534, 65534) == 0;
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.onlyAsRoot && ::geteuid() != 0)
-            continue;
-        ASSERT_TRUE(c.prepare(directory()));
-        const mode_t before = modeOf(directory());
-        auto instance = make();
-        // The start goes on, on its own.
-        EXPECT_TRUE(instance->tryBecomePrimary());
-        EXPECT_FALSE(instance->isListening());
-        EXPECT_FALSE(instance->send(QStringLiteral("toggle")));
-        EXPECT_FALSE(QFileInfo::exists(socketPath()));
-        // Nor is it "repaired": whoever made it so may have meant it.
-        EXPECT_EQ(modeOf(directory()), before);
-        QFile::remove(directory());
-        QDir(directory()).removeRecursively();
-        QDir(runtime.file(QStringLiteral("elsewhere"))).removeRecursively();
+    const QString fallback = runtime.file(QStringLiteral("tmp/vellaro-%1").arg(::geteuid()));
+    const QString inHome = runtime.file(QStringLiteral("home/.cache/vellaro/run"));
+    const struct {
+        const char* name;
+        QString runtimeDir; // $XDG_RUNTIME_DIR
+        QString squatted;
+        QString next;
+    } places[] = {
+        {"runtime directory", runtime.path(), directory(), fallback},
+        {"fallback without a runtime directory", QString(), fallback, inHome},
+    };
+    env.values[QStringLiteral("HOME")] = runtime.file(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(runtime.file(QStringLiteral("home"))));
+    for (const auto& place : places) {
+        for (const auto& squat : squats) {
+            SCOPED_TRACE(std::string(place.name) + ", " + squat.name);
+            if (squat.onlyAsRoot && ::geteuid() != 0)
+                continue;
+            env.values[QStringLiteral("XDG_RUNTIME_DIR")] = place.runtimeDir;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(place.squatted).path()));
+            ASSERT_TRUE(squat.prepare(place.squatted));
+            const mode_t before = modeOf(place.squatted);
+
+            auto first = make();
+            EXPECT_TRUE(first->tryBecomePrimary());
+            EXPECT_TRUE(first->isListening());
+            EXPECT_EQ(first->socketPath(), place.next + QStringLiteral("/instance.sock"));
+            EXPECT_EQ(modeOf(place.next), 0700u);
+            auto second = make();
+            EXPECT_FALSE(second->tryBecomePrimary());
+            EXPECT_TRUE(second->send(QStringLiteral("toggle")));
+            ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+            EXPECT_EQ(received.first(), "toggle");
+            // Nor is it "repaired" or written into: whoever made it so may have meant it.
+            EXPECT_EQ(modeOf(place.squatted), before);
+            EXPECT_FALSE(QFileInfo::exists(place.squatted + QStringLiteral("/instance.sock")));
+            EXPECT_TRUE(QDir(elsewhere).isEmpty());
+
+            received.clear();
+            first.reset();
+            second.reset();
+            QFile::remove(place.squatted);
+            QDir(place.squatted).removeRecursively();
+            QDir(place.next).removeRecursively();
+            QDir(elsewhere).removeRecursively();
+        }
     }
+}
+
+// The same across processes, as the desktop starts them: with no runtime directory and the
+// /tmp fallback squatted, `Vellaro --toggle` still reaches the instance that runs.
+TEST_F(SingleInstanceTest, ATogglingStartReachesTheInstanceOfASquattedFallback) {
+    const QString home = runtime.file(QStringLiteral("home"));
+    const QString elsewhere = runtime.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(runtime.file(QStringLiteral("tmp"))));
+    ASSERT_TRUE(
+        QFile::link(elsewhere, runtime.file(QStringLiteral("tmp/vellaro-%1").arg(::geteuid()))));
+    env.values.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.values[QStringLiteral("HOME")] = home;
+    QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
+    processEnv.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    processEnv.insert(QStringLiteral("HOME"), home);
+    QProcess holder;
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, processEnv, QStringLiteral(INSTANCE_HOLDER_PATH),
+                                        {runtime.file(QStringLiteral("tmp"))}));
+    handOverTo(holder);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    ::kill(pid_t(holder.processId()), SIGTERM);
+    ASSERT_TRUE(holder.waitForFinished(30000));
+}
+
+// A later start that finds no trusted directory at all still starts, on its own.
+TEST_F(SingleInstanceTest, WithNoPrivateDirectoryAnywhereTheStartGoesOn) {
+    env.values.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(QDir().mkpath(runtime.file(QStringLiteral("tmp"))));
+    const QString fallback = runtime.file(QStringLiteral("tmp/vellaro-%1").arg(::geteuid()));
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0777), 0);
+    auto instance = make();
+    EXPECT_EQ(instance->candidateDirectories(), QStringList{fallback});
+    EXPECT_TRUE(instance->tryBecomePrimary());
+    EXPECT_FALSE(instance->isListening());
+    EXPECT_FALSE(instance->send(QStringLiteral("toggle")));
+    EXPECT_FALSE(QFileInfo::exists(fallback + QStringLiteral("/instance.sock")));
 }
 
 TEST_F(SingleInstanceTest, APrimaryInADirectoryThatBecameOpenIsNotTalkedTo) {
@@ -251,11 +334,55 @@ TEST_F(SingleInstanceTest, APrimaryInADirectoryThatBecameOpenIsNotTalkedTo) {
     ASSERT_TRUE(primary->tryBecomePrimary());
     ASSERT_EQ(::chmod(directory().toLocal8Bit(), 0755), 0);
     auto later = make();
-    EXPECT_TRUE(later->tryBecomePrimary());
-    EXPECT_FALSE(later->isListening());
     EXPECT_FALSE(later->send(QStringLiteral("toggle")));
+    // It becomes the instance in the next directory instead.
+    EXPECT_TRUE(later->tryBecomePrimary());
+    EXPECT_NE(later->socketPath(), socketPath());
     testing_support::drainEvents();
     EXPECT_TRUE(received.isEmpty());
+}
+
+// Both ends check who the other is: a peer of another user is neither served nor sent to.
+TEST_F(SingleInstanceTest, APeerOfAnotherUserIsRefusedBothWays) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    EXPECT_TRUE(SingleInstance::peerIsUser(pair[0], ::geteuid()));
+    EXPECT_FALSE(SingleInstance::peerIsUser(pair[0], ::geteuid() + 1));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_FALSE(SingleInstance::peerIsUser(-1, ::geteuid()));
+
+    const uid_t stranger = ::geteuid() + 1;
+    {
+        // A primary that expects another user serves none of this user's requests.
+        auto primary = make();
+        primary->setPeerUser(stranger);
+        ASSERT_TRUE(primary->tryBecomePrimary());
+        ASSERT_TRUE(primary->isListening());
+        QLocalSocket client;
+        client.connectToServer(socketPath());
+        ASSERT_TRUE(client.waitForConnected(30000));
+        client.write("toggle\n");
+        client.flush();
+        EXPECT_TRUE(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+        testing_support::drainEvents();
+        EXPECT_TRUE(received.isEmpty());
+    }
+    {
+        // A start that expects another user neither sends to this user's primary nor takes it
+        // for its own: it listens in the next private directory.
+        auto primary = make();
+        ASSERT_TRUE(primary->tryBecomePrimary());
+        auto later = make();
+        later->setPeerUser(stranger);
+        EXPECT_FALSE(later->send(QStringLiteral("toggle")));
+        EXPECT_TRUE(later->tryBecomePrimary());
+        EXPECT_TRUE(later->isListening());
+        EXPECT_NE(later->socketPath(), socketPath());
+        EXPECT_TRUE(QFileInfo::exists(socketPath())) << "the other primary's socket is left";
+        testing_support::drainEvents();
+        EXPECT_TRUE(received.isEmpty());
+    }
 }
 
 TEST_F(SingleInstanceTest, WithoutAUsableRuntimeDirectoryThePerUserFallbackIsUsed) {
@@ -364,14 +491,11 @@ TEST_F(SingleInstanceTest, APrimaryOutOfFileDescriptorsKeepsListening) {
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
     processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess holder;
-    holder.setProcessEnvironment(processEnv);
     // A shell lowers the limit, then becomes the holder.
-    holder.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), QStringLiteral("ulimit -n 24 && exec \"$0\""),
-                  QStringLiteral(INSTANCE_HOLDER_PATH)});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    ASSERT_EQ(holder.readLine().trimmed(), "primary");
+    ASSERT_NO_FATAL_FAILURE(
+        startHolder(holder, processEnv, QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -n 24 && exec \"$0\""),
+                     QStringLiteral(INSTANCE_HOLDER_PATH)}));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

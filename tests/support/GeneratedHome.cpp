@@ -145,3 +145,78 @@ void GeneratedHome::fillRealistic(const Shape& shape) const {
         }
     }
 }
+
+QByteArray GeneratedHome::toolOutputLine(const QString& cwd, qint64 bytes) {
+    const QByteArray head = "{\"parentUuid\":\"6f1c\",\"cwd\":\"" + cwd.toUtf8() +
+                            "\",\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":["
+                            "{\"tool_use_id\":\"toolu_01\",\"type\":\"tool_result\",\"content\":\"";
+    const QByteArray tail = "\"}]}}";
+    // A build log: escaped quotes, tabs and line ends, as the agent stores them.
+    const QByteArray row = "src/app/module.cpp:42:7: warning: unused variable \\\"count\\\" "
+                           "[-Wunused-variable]\\n\\t    int count = 0;\\n";
+    QByteArray line = head;
+    line.reserve(qsizetype(bytes) + row.size());
+    while (line.size() + tail.size() < bytes)
+        line += row;
+    return line + tail;
+}
+
+QStringList GeneratedHome::offLimitsPaths() const {
+    return {QStringLiteral("/"),
+            QStringLiteral("//"),
+            QStringLiteral("/proc"),
+            QStringLiteral("/proc/self"),
+            QStringLiteral("/sys/"),
+            QStringLiteral("/sys/kernel"),
+            QStringLiteral("/dev"),
+            QStringLiteral("/dev/shm"),
+            QStringLiteral("/run"),
+            QStringLiteral("/usr/../run/lock"),
+            path(),
+            path() + QLatin1Char('/'),
+            path() + QStringLiteral("/.")};
+}
+
+QStringList GeneratedHome::fillHostile(const HostileShape& shape) const {
+    QStringList projects;
+    int made = 0;
+    const auto nextProject = [&] {
+        const QString p = project(QStringLiteral("work/found%1").arg(made++, 2, 10, QChar('0')));
+        projects << p;
+        return p;
+    };
+    const QByteArray nested = QByteArray(qsizetype(shape.nestedLineBytes / 2), '[') +
+                              QByteArray(qsizetype(shape.nestedLineBytes / 2), ']');
+    for (int n = 0; n < shape.nestedLogs; ++n) {
+        QList<QByteArray> lines;
+        for (int i = 0; i < shape.nestedLines; ++i) {
+            lines << nested;
+            if (i == shape.nestedLines / 2 - 1 || shape.nestedLines == 1)
+                lines << cwdLine(nextProject());
+        }
+        claudeSession(QStringLiteral("-a-nested"),
+                      QStringLiteral("%1.jsonl").arg(n, 3, 10, QChar('0')), lines);
+    }
+    for (int t = 0; t < shape.toolLogs; ++t) {
+        const QString cwd = nextProject();
+        QList<QByteArray> lines{R"({"type":"summary","summary":"Fix the build"})", cwdLine(cwd)};
+        for (int i = 0; i < shape.toolLines; ++i)
+            lines << toolOutputLine(cwd, shape.toolLineBytes);
+        claudeSession(QStringLiteral("-b-tools"),
+                      QStringLiteral("%1.jsonl").arg(t, 3, 10, QChar('0')), lines);
+    }
+    // The roots in every kind of record; the home looks like a project (it holds .claude).
+    const QStringList roots = offLimitsPaths();
+    QList<QByteArray> rootLines;
+    for (const QString& r : roots)
+        rootLines << cwdLine(r);
+    rootLines.insert(1, cwdLine(nextProject()));
+    claudeSession(QStringLiteral("-c-roots"), QStringLiteral("a.jsonl"), rootLines.mid(0, 12));
+    claudeSession(QStringLiteral("-c-roots"), QStringLiteral("b.jsonl"), rootLines.mid(12));
+    codexProcesses(roots);
+    for (int i = 0; i < roots.size(); ++i) {
+        workspaceFor(kCodeLinux, QStringLiteral("root%1").arg(i, 2, 10, QChar('0')), roots.at(i));
+        codexSuggestion(QStringLiteral("root%1").arg(i, 2, 10, QChar('0')), roots.at(i));
+    }
+    return projects;
+}

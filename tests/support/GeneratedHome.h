@@ -39,6 +39,8 @@ public:
 
     static QString fileUri(const QString& path);
     static QByteArray cwdLine(const QString& cwd);
+    // A user record carrying a tool's output of about `bytes` bytes, as coding agents log it.
+    static QByteArray toolOutputLine(const QString& cwd, qint64 bytes);
 
     static const QString kCursorMac;
     static const QString kCursorLinux;
@@ -58,6 +60,24 @@ public:
         int folders = 5000;
     };
     void fillRealistic(const Shape& shape) const;
+
+    // What a hostile (or unlucky) home holds: session logs of deeply nested JSON
+    // (`[[[[…]]]]`), logs of realistic multi-megabyte tool-output lines, and records in every
+    // kind of storage that name the system's roots and the home itself. Each hostile log also
+    // records a real project in a short line among the long ones. Returns those projects, in
+    // the order of their logs' names.
+    struct HostileShape {
+        int nestedLogs = 2;
+        int nestedLines = 2; // nested lines around the short one
+        qint64 nestedLineBytes = 3'900'000;
+        int toolLogs = 2;
+        int toolLines = 4; // tool-output lines after the short ones
+        qint64 toolLineBytes = 3'900'000;
+    };
+    QStringList fillHostile(const HostileShape& shape) const;
+    // The paths the hostile records name that are never projects: the system's roots, some of
+    // their subfolders, and the home itself in a few spellings.
+    QStringList offLimitsPaths() const;
 
 private:
     QTemporaryDir m_dir;

@@ -2,9 +2,11 @@
 
 #include "platform/ForwardingFileSystem.h"
 #include "platform/LocalFileSystem.h"
+#include "services/projects/JsonKeyScanner.h"
 #include "services/projects/StackDetector.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QHash>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,7 +15,6 @@
 #include <array>
 #include <string>
 #include <utility>
-#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -158,6 +159,27 @@ QFuture<QList<DetectedProject>> startDetection(std::shared_ptr<const FileSystem>
 
 } // namespace
 
+struct ProjectDetectionService::Reading {
+    const FileSystem& fs;
+    QString home;
+    const Now& now;
+    Clock::time_point deadline;
+    qint64 bytesLeft = kMaxRecordBytes;
+    // The paths already looked at: session logs repeat their folder on every line, and what one
+    // look found holds for the rest of the discovery.
+    QSet<QString> looked;
+
+    bool timeUp() const { return now() >= deadline; }
+    // Takes the bytes of a whole file of this size out of the budget; false when they are not
+    // left (or the time is up), and then the file is not read.
+    bool spend(qint64 bytes) {
+        if (timeUp() || bytes > bytesLeft)
+            return false;
+        bytesLeft -= bytes;
+        return true;
+    }
+};
+
 ProjectDetectionService::ProjectDetectionService(std::shared_ptr<const FileSystem> fileSystem,
                                                  Now now)
     : m_fileSystem(fileSystem ? std::move(fileSystem) : LocalFileSystem::shared())
@@ -197,13 +219,17 @@ QStringList ProjectDetectionService::codexScanRoots() {
 
 QList<DetectedProject> ProjectDetectionService::detectAllNow(const FileSystem& disk,
                                                              const QString& home, const Now& now) {
+    // Without a home there is nothing of the user's to look at, only the system's roots.
+    if (!QDir::isAbsolutePath(home))
+        return {};
     const Clock::time_point deadline = now() + kBudget;
     const ListingCache fs(disk);
+    Reading reading{fs, home, now, deadline, kMaxRecordBytes, {}};
     QList<DetectedProject> all;
     for (const EditorStorage& storage : editorStorages())
-        all += fromWorkspaceStorage(fs, under(home, storage.relativePath), storage.label);
-    all += fromCodexStorage(fs, home);
-    all += fromClaudeStorage(fs, home);
+        all += fromWorkspaceStorage(reading, under(home, storage.relativePath), storage.label);
+    all += fromCodexStorage(reading);
+    all += fromClaudeStorage(reading);
     const auto left = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now());
     };
@@ -213,8 +239,10 @@ QList<DetectedProject> ProjectDetectionService::detectAllNow(const FileSystem& d
         all += scanForCodexProjects(fs, under(home, codexScanRoots()), left(), now);
 
     QList<DetectedProject> result;
-    for (const DetectedProject& project : dedupe(all))
-        result.append(project.withStack(detectStack(fs, project.path())));
+    for (const DetectedProject& project : dedupe(all)) {
+        if (!isOffLimits(project.path(), home))
+            result.append(project.withStack(detectStack(fs, project.path())));
+    }
     return result;
 }
 
@@ -253,10 +281,16 @@ QList<DetectedProject> ProjectDetectionService::dedupe(const QList<DetectedProje
 }
 
 std::optional<QString> ProjectDetectionService::pathFromWorkspaceJson(const QString& text) {
-    const std::optional<Json> value = json::parse(text);
-    if (!value || !value->is_object())
+    const std::string bytes = text.toStdString();
+    const auto hits = JsonKeyScanner::scan(bytes, {QStringLiteral("folder")}, kMaxJsonDepth);
+    if (!hits)
         return std::nullopt;
-    const std::optional<QString> folder = json::string(*value, "folder");
+    // A member of the top-level object; of repeated members the last one counts.
+    std::optional<QString> folder;
+    for (const JsonKeyScanner::Hit& hit : *hits) {
+        if (hit.depth == 1)
+            folder = hit.value;
+    }
     if (!folder)
         return std::nullopt;
     const QUrl url(*folder, QUrl::StrictMode);
@@ -282,31 +316,30 @@ bool ProjectDetectionService::shouldSkipDirectory(const QString& name) {
            name == QLatin1String("dist");
 }
 
-QStringList ProjectDetectionService::pathsFromJson(const Json& value, const QSet<QString>& keys) {
-    std::vector<std::string> wanted;
-    for (const QString& k : keys)
-        wanted.push_back(k.toStdString());
-    const auto isKey = [&](const std::string& name) {
-        return std::find(wanted.begin(), wanted.end(), name) != wanted.end();
-    };
-    // Depth-first in document order with a stack of our own: stored JSON may nest deeper than
-    // the thread's stack would allow a recursive walk.
+QStringList ProjectDetectionService::pathsFromJson(std::string_view text,
+                                                   const QSet<QString>& keys) {
     QStringList found;
-    std::vector<std::pair<const Json*, bool>> stack{{&value, false}};
-    while (!stack.empty()) {
-        const auto [node, underKey] = stack.back();
-        stack.pop_back();
-        if (underKey && node->is_string()) {
-            found << json::toQ(node->get_ref<const std::string&>());
-        } else if (node->is_object()) {
-            for (auto it = node->rbegin(); it != node->rend(); ++it)
-                stack.emplace_back(&*it, isKey(it.key()));
-        } else if (node->is_array()) {
-            for (auto it = node->rbegin(); it != node->rend(); ++it)
-                stack.emplace_back(&*it, false);
-        }
+    if (const auto hits = JsonKeyScanner::scan(text, keys, kMaxJsonDepth)) {
+        for (const JsonKeyScanner::Hit& hit : *hits)
+            found << hit.value;
     }
     return found;
+}
+
+bool ProjectDetectionService::isOffLimits(const QString& path, const QString& home) {
+    const QString cleaned = QDir::cleanPath(path);
+    if (!QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("/"))
+        return true;
+    if (!home.isEmpty() && cleaned == QDir::cleanPath(home))
+        return true;
+    // The kernel's and the runtime's own trees: never a user's code.
+    for (const QLatin1String root : {QLatin1String("/proc"), QLatin1String("/sys"),
+                                     QLatin1String("/dev"), QLatin1String("/run")}) {
+        if (cleaned == root ||
+            (cleaned.startsWith(root) && cleaned.at(root.size()) == QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 QString ProjectDetectionService::detectStack(const FileSystem& fs, const QString& path) {
@@ -332,9 +365,10 @@ QString ProjectDetectionService::detectStack(const FileSystem& fs, const QString
     return StackDetector::detect(files);
 }
 
-QList<DetectedProject> ProjectDetectionService::fromWorkspaceStorage(const FileSystem& fs,
+QList<DetectedProject> ProjectDetectionService::fromWorkspaceStorage(Reading& reading,
                                                                      const QString& directory,
                                                                      const QString& label) {
+    const FileSystem& fs = reading.fs;
     QList<DetectedProject> projects;
     if (!fs.isDirectory(directory))
         return projects;
@@ -348,24 +382,25 @@ QList<DetectedProject> ProjectDetectionService::fromWorkspaceStorage(const FileS
         const std::optional<qint64> size = fs.fileSize(file);
         if (!size || *size > kMaxWorkspaceJsonBytes)
             continue;
+        if (!reading.spend(*size))
+            break;
         const std::optional<QString> text = fs.readText(file, kMaxWorkspaceJsonBytes);
         if (!text)
             break; // not UTF-8: this editor's storage is not what we expect
         const std::optional<QString> path = pathFromWorkspaceJson(*text);
-        if (path && fs.isDirectory(*path))
+        if (path && !isOffLimits(*path, reading.home) && fs.isDirectory(*path))
             projects.append(DetectedProject(*path, label));
     }
     return projects;
 }
 
-QList<DetectedProject> ProjectDetectionService::fromCodexStorage(const FileSystem& fs,
-                                                                 const QString& home) {
+QList<DetectedProject> ProjectDetectionService::fromCodexStorage(Reading& reading) {
+    const FileSystem& fs = reading.fs;
     QList<DetectedProject> projects;
-    QSet<QString> looked;
-    addJsonPaths(fs, projects,
-                 under(home, QStringLiteral(".codex/process_manager/chat_processes.json")),
-                 {QStringLiteral("cwd")}, looked);
-    const QString suggestions = under(home, QStringLiteral(".codex/ambient-suggestions"));
+    addJsonPaths(reading, projects,
+                 under(reading.home, QStringLiteral(".codex/process_manager/chat_processes.json")),
+                 {QStringLiteral("cwd")});
+    const QString suggestions = under(reading.home, QStringLiteral(".codex/ambient-suggestions"));
     if (!fs.isDirectory(suggestions))
         return projects;
     const auto entries = fs.list(suggestions);
@@ -373,45 +408,40 @@ QList<DetectedProject> ProjectDetectionService::fromCodexStorage(const FileSyste
         return projects;
     int read = 0;
     for (const DirEntry& e : *entries) {
-        if (read >= kMaxSuggestionFiles)
+        if (read >= kMaxSuggestionFiles || reading.timeUp())
             break;
         if (!isDirectoryEntry(e))
             continue;
         const QString file = e.path + QStringLiteral("/ambient-suggestions.json");
         if (!fs.fileSize(file))
             continue;
-        addJsonPaths(fs, projects, file, {QStringLiteral("projectRoot")}, looked);
+        addJsonPaths(reading, projects, file, {QStringLiteral("projectRoot")});
         ++read;
     }
     return projects;
 }
 
-void ProjectDetectionService::addJsonPaths(const FileSystem& fs, QList<DetectedProject>& projects,
-                                           const QString& file, const QSet<QString>& keys,
-                                           QSet<QString>& looked) {
-    const std::optional<qint64> size = fs.fileSize(file);
-    if (!size || *size > kMaxCodexJsonBytes)
+void ProjectDetectionService::addJsonPaths(Reading& reading, QList<DetectedProject>& projects,
+                                           const QString& file, const QSet<QString>& keys) {
+    const std::optional<qint64> size = reading.fs.fileSize(file);
+    if (!size || *size > kMaxCodexJsonBytes || !reading.spend(*size))
         return;
-    const std::optional<QString> text = fs.readText(file, kMaxCodexJsonBytes);
+    const std::optional<QString> text = reading.fs.readText(file, kMaxCodexJsonBytes);
     if (!text)
         return;
-    const std::optional<Json> value = json::parse(*text);
-    if (!value)
-        return;
-    for (const QString& path : pathsFromJson(*value, keys))
-        addExistingProject(fs, projects, path, kCodex, looked);
+    for (const QString& path : pathsFromJson(text->toStdString(), keys))
+        addExistingProject(reading, projects, path, kCodex);
 }
 
-QList<DetectedProject> ProjectDetectionService::fromClaudeStorage(const FileSystem& fs,
-                                                                  const QString& home) {
+QList<DetectedProject> ProjectDetectionService::fromClaudeStorage(Reading& reading) {
+    const FileSystem& fs = reading.fs;
     QList<DetectedProject> projects;
-    const QString root = under(home, QStringLiteral(".claude/projects"));
+    const QString root = under(reading.home, QStringLiteral(".claude/projects"));
     if (!fs.isDirectory(root))
         return projects;
     const auto folders = fs.list(root);
     if (!folders)
         return projects;
-    QSet<QString> looked;
     int counted = 0;
     for (const DirEntry& folder : *folders) {
         if (!isDirectoryEntry(folder))
@@ -422,8 +452,10 @@ QList<DetectedProject> ProjectDetectionService::fromClaudeStorage(const FileSyst
         for (const DirEntry& f : *files) {
             if (f.kind != DirEntry::Kind::file || !f.path.endsWith(QLatin1String(".jsonl")))
                 continue;
-            for (const QString& path : pathsFromJsonl(fs, f.path))
-                addExistingProject(fs, projects, path, kClaudeCode, looked);
+            if (reading.bytesLeft <= 0 || reading.timeUp())
+                return projects;
+            for (const QString& path : pathsFromJsonl(reading, f.path))
+                addExistingProject(reading, projects, path, kClaudeCode);
             if (++counted >= kMaxSessionFiles)
                 return projects;
         }
@@ -431,28 +463,32 @@ QList<DetectedProject> ProjectDetectionService::fromClaudeStorage(const FileSyst
     return projects;
 }
 
-QStringList ProjectDetectionService::pathsFromJsonl(const FileSystem& fs, const QString& file) {
+QStringList ProjectDetectionService::pathsFromJsonl(Reading& reading, const QString& file) {
     QStringList paths;
-    const auto lines = fs.readFirstLines(file, kSessionLines, kMaxSessionLineBytes);
+    const Clock::time_point logDeadline =
+        std::min(reading.now() + kSessionLogBudget, reading.deadline);
+    FileSystem::LineLimits limits;
+    limits.maxLines = kSessionLines;
+    limits.maxLineBytes = kMaxSessionLineBytes;
+    limits.maxBytes = std::min(kMaxSessionLogBytes, reading.bytesLeft);
+    limits.stop = [&] { return reading.now() >= logDeadline; };
+    const auto lines = reading.fs.readFirstLines(file, limits);
     if (!lines)
         return paths;
-    for (const QString& line : *lines) {
-        if (const std::optional<Json> value = json::parse(line))
-            paths += pathsFromJson(*value, {QStringLiteral("cwd")});
-    }
+    reading.bytesLeft -= lines->bytesRead;
+    for (const QString& line : lines->lines)
+        paths += pathsFromJson(line.toStdString(), {QStringLiteral("cwd")});
     return paths;
 }
 
-void ProjectDetectionService::addExistingProject(const FileSystem& fs,
-                                                 QList<DetectedProject>& projects,
-                                                 const QString& path, const QString& source,
-                                                 QSet<QString>& looked) {
-    // Session logs repeat their folder on every line; one look per reader is enough, and a
-    // repeated record would be dropped as a duplicate anyway.
-    if (looked.contains(path))
+void ProjectDetectionService::addExistingProject(Reading& reading, QList<DetectedProject>& projects,
+                                                 const QString& path, const QString& source) {
+    // A repeated record would be dropped as a duplicate anyway.
+    if (reading.looked.contains(path) || reading.looked.size() >= kMaxPathsLooked)
         return;
-    looked.insert(path);
-    if (fs.isDirectory(path) && looksLikeProject(fs, path))
+    reading.looked.insert(path);
+    if (!isOffLimits(path, reading.home) && reading.fs.isDirectory(path) &&
+        looksLikeProject(reading.fs, path))
         projects.append(DetectedProject(path, source));
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Json.h"
 #include "models/DetectedProject.h"
 #include "platform/FileSystem.h"
 
@@ -14,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // Finds the user's projects without asking: the folders that code editors and coding agents
 // recorded (editor workspace storage, Codex's process and suggestion files, Claude Code's
@@ -37,9 +37,22 @@ public:
     static constexpr int kMarkerNames = 80;
     static constexpr qint64 kMaxStackFileBytes = 200'000;
     // Real workspace.json files are a few hundred bytes and session records a few kilobytes a
-    // line; these bounds keep a hostile file from costing seconds and memory.
+    // line; these bounds keep hostile or merely huge records from costing seconds and memory.
     static constexpr qint64 kMaxWorkspaceJsonBytes = 1'000'000;
-    static constexpr qint64 kMaxSessionLineBytes = 4'000'000;
+    // A longer session line (a tool's whole output) is passed over unparsed; it still counts
+    // among the first twelve.
+    static constexpr qint64 kMaxSessionLineBytes = 256 * 1024;
+    // One session log is read no further and for no longer than this.
+    static constexpr qint64 kMaxSessionLogBytes = 8 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kSessionLogBudget{250};
+    // All the records one discovery reads (editor, Codex and session files) come out of this
+    // many bytes; like the scans they stop at the discovery's deadline.
+    static constexpr qint64 kMaxRecordBytes = 128 * 1024 * 1024;
+    // A record nested deeper than this is not one an editor or agent wrote: it gives no path.
+    static constexpr int kMaxJsonDepth = 64;
+    // Distinct recorded paths looked at on the disk in one discovery; real records name a few
+    // dozen.
+    static constexpr int kMaxPathsLooked = 2000;
 
     explicit ProjectDetectionService(std::shared_ptr<const FileSystem> fileSystem, Now now = {});
 
@@ -67,9 +80,14 @@ public:
     static std::optional<QString> pathFromWorkspaceJson(const QString& text);
     static bool hasProjectMarker(const QSet<QString>& names);
     static bool shouldSkipDirectory(const QString& name);
-    // Every string under one of the keys, depth-first in document order; the strings found are
-    // not searched further, other values under a key are.
-    static QStringList pathsFromJson(const Json& value, const QSet<QString>& keys);
+    // Every string under one of the keys of a JSON text, depth-first in document order; the
+    // strings found are not searched further, other values under a key are. Nothing when the
+    // text is not JSON or nests deeper than kMaxJsonDepth.
+    static QStringList pathsFromJson(std::string_view text, const QSet<QString>& keys);
+    // The system's roots (/, /proc, /sys, /dev, /run, and anything under the last four) and the
+    // home directory itself are never projects, however a record spells them; nor is a path
+    // that is not absolute.
+    static bool isOffLimits(const QString& path, const QString& home);
     // The stack label of a folder from its own top-level files.
     static QString detectStack(const FileSystem& fs, const QString& path);
 
@@ -84,18 +102,20 @@ public:
     static QStringList codexScanRoots();
 
 private:
-    static QList<DetectedProject>
-    fromWorkspaceStorage(const FileSystem& fs, const QString& directory, const QString& label);
-    static QList<DetectedProject> fromCodexStorage(const FileSystem& fs, const QString& home);
-    static QList<DetectedProject> fromClaudeStorage(const FileSystem& fs, const QString& home);
-    static void addJsonPaths(const FileSystem& fs, QList<DetectedProject>& projects,
-                             const QString& file, const QSet<QString>& keys, QSet<QString>& looked);
-    // `looked` holds the paths this reader has already looked at.
-    static void addExistingProject(const FileSystem& fs, QList<DetectedProject>& projects,
-                                   const QString& path, const QString& source,
-                                   QSet<QString>& looked);
+    // One discovery's reading of the records: the disk, the home, the budget left and the
+    // paths already looked at.
+    struct Reading;
+
+    static QList<DetectedProject> fromWorkspaceStorage(Reading& reading, const QString& directory,
+                                                       const QString& label);
+    static QList<DetectedProject> fromCodexStorage(Reading& reading);
+    static QList<DetectedProject> fromClaudeStorage(Reading& reading);
+    static void addJsonPaths(Reading& reading, QList<DetectedProject>& projects,
+                             const QString& file, const QSet<QString>& keys);
+    static void addExistingProject(Reading& reading, QList<DetectedProject>& projects,
+                                   const QString& path, const QString& source);
     static bool looksLikeProject(const FileSystem& fs, const QString& path);
-    static QStringList pathsFromJsonl(const FileSystem& fs, const QString& file);
+    static QStringList pathsFromJsonl(Reading& reading, const QString& file);
 
     std::shared_ptr<const FileSystem> m_fileSystem;
     Now m_now;

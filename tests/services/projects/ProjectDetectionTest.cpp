@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -25,12 +27,17 @@ namespace {
 
 // The real disk with listings in name order, so that tests of "the first one wins" do not
 // depend on the order the file system happens to return. Optionally moves a test clock on
-// each session-log read and notes the threads it is called on.
+// each session-log read (after it), counts the bytes read, and notes the threads it is called
+// on.
 class SortedFileSystem final : public ForwardingFileSystem {
 public:
     SortedFileSystem()
         : ForwardingFileSystem(*LocalFileSystem::shared()) {}
 
+    bool isDirectory(const QString& path) const override {
+        ++directoryTests;
+        return target().isDirectory(path);
+    }
     std::optional<QList<DirEntry>> list(const QString& directory) const override {
         note();
         if (directory == refused)
@@ -41,18 +48,42 @@ public:
                       [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
         return entries;
     }
-    std::optional<QStringList> readFirstLines(const QString& path, int maxLines,
-                                              qint64 maxLineBytes) const override {
+    std::optional<FirstLines> readFirstLines(const QString& path,
+                                             const LineLimits& limits) const override {
+        LineLimits watched = limits;
+        watched.stop = [this, &limits] {
+            if (onChunk)
+                onChunk();
+            return limits.stop && limits.stop();
+        };
+        auto lines = target().readFirstLines(path, watched);
         if (onSessionRead)
             onSessionRead();
-        return target().readFirstLines(path, maxLines, maxLineBytes);
+        if (lines) {
+            std::lock_guard lock(mutex);
+            logBytes[path] = lines->bytesRead;
+            bytesRead += lines->bytesRead;
+        }
+        return lines;
+    }
+    std::optional<QString> readText(const QString& path, qint64 maxBytes) const override {
+        auto text = target().readText(path, maxBytes);
+        if (text) {
+            std::lock_guard lock(mutex);
+            bytesRead += text->toUtf8().size();
+        }
+        return text;
     }
     QString homeDirectory() const override { return home; }
 
     QString home;
     QString refused; // a directory whose listing is refused
     std::function<void()> onSessionRead;
+    std::function<void()> onChunk; // before each read of a session log's next chunk
     mutable std::mutex mutex;
+    mutable qint64 bytesRead = 0;            // by the record readers, in all
+    mutable QHash<QString, qint64> logBytes; // by session log
+    mutable std::atomic<int> directoryTests{0};
     mutable QSet<QThread*> threads;
 
 private:
@@ -112,31 +143,79 @@ TEST(ProjectDetectionRules, WorkspaceJsonGivesTheFolderOfAFileUriOnly) {
         {R"(["file:///home/a/app"])", std::nullopt},
         {R"({"folder":"file:///home/a/app")", std::nullopt},
         {"", std::nullopt},
+        {R"({"settings":{"folder":"file:///home/a/app"}})", std::nullopt},
+        {R"({"folder":"file:///home/a/one","folder":"file:///home/a/two"})",
+         QStringLiteral("/home/a/two")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Service::pathFromWorkspaceJson(QString::fromUtf8(c.json)), c.path) << c.json;
+    const QString deep = QString(Service::kMaxJsonDepth, QLatin1Char('[')) +
+                         R"({"folder":"file:///home/a/app"})" +
+                         QString(Service::kMaxJsonDepth, QLatin1Char(']'));
+    EXPECT_EQ(Service::pathFromWorkspaceJson(deep), std::nullopt);
 }
 
 TEST(ProjectDetectionRules, PathsFromJsonWalksDepthFirstInDocumentOrder) {
-    const Json value = json::parse(std::string(R"({
+    const std::string text = R"({
         "cwd": "/a",
         "nested": {"items": [{"cwd": "/b"}, {"other": {"cwd": "/c"}}]},
         "cwd2": "/not-a-key",
         "list": [{"cwd": ["/in-a-list"]}, {"cwd": {"cwd": "/inside-an-object"}}],
-        "last": {"cwd": 7, "deeper": {"cwd": "/d"}}
-    })"))
-                           .value();
-    EXPECT_EQ(Service::pathsFromJson(value, {QStringLiteral("cwd")}),
-              QStringList({"/a", "/b", "/c", "/inside-an-object", "/d"}));
-    EXPECT_EQ(Service::pathsFromJson(value, {QStringLiteral("cwd2"), QStringLiteral("cwd")}),
-              QStringList({"/a", "/b", "/c", "/not-a-key", "/inside-an-object", "/d"}));
+        "last": {"cwd": 7, "deeper": {"cwd": "/d"}},
+        "escaped": {"\u0063wd": "/e"}
+    })";
+    EXPECT_EQ(Service::pathsFromJson(text, {QStringLiteral("cwd")}),
+              QStringList({"/a", "/b", "/c", "/inside-an-object", "/d", "/e"}));
+    EXPECT_EQ(Service::pathsFromJson(text, {QStringLiteral("cwd2"), QStringLiteral("cwd")}),
+              QStringList({"/a", "/b", "/c", "/not-a-key", "/inside-an-object", "/d", "/e"}));
+    // A text that is not one JSON value gives nothing, not what came before the fault.
+    for (const char* bad : {R"({"cwd":"/a"} {"cwd":"/b"})", R"({"cwd":"/a",)", "\xff", ""})
+        EXPECT_TRUE(Service::pathsFromJson(bad, {QStringLiteral("cwd")}).isEmpty()) << bad;
 }
 
-TEST(ProjectDetectionRules, PathsFromJsonCopesWithVeryDeepNesting) {
-    std::string deep = std::string(100000, '[') + R"({"cwd":"/deep"})" + std::string(100000, ']');
-    const auto value = json::parse(deep);
-    ASSERT_TRUE(value);
-    EXPECT_EQ(Service::pathsFromJson(*value, {QStringLiteral("cwd")}), QStringList{"/deep"});
+TEST(ProjectDetectionRules, PathsFromJsonGivesUpOnNestingBeyondTheLimit) {
+    const auto nested = [](int arrays) {
+        return std::string(size_t(arrays), '[') + R"({"cwd":"/deep"})" +
+               std::string(size_t(arrays), ']');
+    };
+    // The object inside the arrays is one level more.
+    EXPECT_EQ(Service::pathsFromJson(nested(Service::kMaxJsonDepth - 1), {QStringLiteral("cwd")}),
+              QStringList{"/deep"});
+    EXPECT_TRUE(
+        Service::pathsFromJson(nested(Service::kMaxJsonDepth), {QStringLiteral("cwd")}).isEmpty());
+    EXPECT_TRUE(Service::pathsFromJson(nested(2'000'000), {QStringLiteral("cwd")}).isEmpty());
+    EXPECT_TRUE(
+        Service::pathsFromJson(std::string(2'000'000, '{'), {QStringLiteral("cwd")}).isEmpty());
+}
+
+TEST(ProjectDetectionRules, TheSystemsRootsAndTheHomeAreOffLimits) {
+    const QString home = QStringLiteral("/home/ada");
+    for (const char* path : {"/",
+                             "//",
+                             "/.",
+                             "/usr/..",
+                             "/proc",
+                             "/proc/",
+                             "/proc/1/cwd",
+                             "/sys",
+                             "/sys/kernel",
+                             "/dev",
+                             "/dev/shm/x",
+                             "/run",
+                             "/run/user/1000",
+                             "/usr/../run",
+                             "/home/ada",
+                             "/home/ada/",
+                             "/home//ada/.",
+                             "/home/ada/src/..",
+                             "relative/app",
+                             "./app",
+                             ""})
+        EXPECT_TRUE(Service::isOffLimits(QString::fromLatin1(path), home)) << path;
+    for (const char* path : {"/home/ada/src/app", "/home/adam", "/home", "/srv/app", "/processes",
+                             "/system/app", "/devel/app", "/runner/app", "/opt/proc"})
+        EXPECT_FALSE(Service::isOffLimits(QString::fromLatin1(path), home)) << path;
+    EXPECT_TRUE(Service::isOffLimits(QStringLiteral("/home/ada"), QStringLiteral("/home/ada/")));
 }
 
 TEST(ProjectDetectionRules, MarkersAreTheTwentyExactNames) {
@@ -486,8 +565,83 @@ TEST_F(ProjectDetectionTest, HostileStorageFilesContributeNothing) {
 
     const QList<DetectedProject> result = detect();
     EXPECT_EQ(found(result),
-              (QList<QPair<QString, QString>>{{good, "Codex"}, {fifoProject, "Codex"}}));
+              (QList<QPair<QString, QString>>{{good, "Claude Code"}, {fifoProject, "Codex"}}));
     EXPECT_EQ(result.at(1).stack(), "Vanilla HTML/CSS/JS");
+}
+
+// Logs of deeply nested JSON and of multi-megabyte tool output, and records naming the
+// system's roots and the home: the call returns having read little of them, offers none of
+// the roots, and still finds the real projects recorded among the hostile lines.
+TEST_F(ProjectDetectionTest, HostileLogsCostLittleAndHideNoRealProject) {
+    // Time stands still: only the budgets of bytes and depth end the reading here.
+    const Service::Clock::time_point frozen = Service::Clock::now();
+    now = [frozen] { return frozen; };
+    const QStringList real = home.fillHostile(GeneratedHome::HostileShape{});
+    QList<QPair<QString, QString>> expected;
+    for (const QString& p : real)
+        expected.append({p, "Claude Code"});
+    EXPECT_EQ(detectFound(), expected);
+    for (auto it = fs.logBytes.cbegin(); it != fs.logBytes.cend(); ++it)
+        EXPECT_LE(it.value(), Service::kMaxSessionLogBytes) << it.key().toStdString();
+    EXPECT_LE(fs.bytesRead, Service::kMaxRecordBytes);
+}
+
+// A record that names thousands of folders costs no more than the discovery's share of looks.
+TEST_F(ProjectDetectionTest, ThousandsOfRecordedFoldersAreLookedAtInPart) {
+    const QString app = home.project("work/app");
+    QStringList cwds{app};
+    for (int i = 0; i < 3 * Service::kMaxPathsLooked; ++i)
+        cwds << home.at(QStringLiteral("gone/%1").arg(i));
+    home.codexProcesses(cwds);
+    EXPECT_EQ(detectFound(), (QList<QPair<QString, QString>>{{app, "Codex"}}));
+    EXPECT_LT(fs.directoryTests, Service::kMaxPathsLooked + 100);
+}
+
+// Past the discovery's budget of bytes no further log is read, whatever its size.
+TEST_F(ProjectDetectionTest, RecordsAreReadWithinTheDiscoverysBytes) {
+    const int logs = int(Service::kMaxRecordBytes / Service::kMaxSessionLogBytes) + 4;
+    for (int i = 0; i < logs; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString app = home.project("work/" + name);
+        // One record, then a line of 100 MB (a sparse file: no disk is used).
+        QFile log(home.claudeSession("-big", name + ".jsonl", {GeneratedHome::cwdLine(app)}));
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(log.resize(100LL * 1024 * 1024));
+    }
+    const Service::Clock::time_point frozen = Service::Clock::now();
+    now = [frozen] { return frozen; };
+    const auto result = detect();
+    EXPECT_EQ(result.size(), logs - 4);
+    EXPECT_EQ(fs.logBytes.size(), logs - 4);
+    EXPECT_LE(fs.bytesRead, Service::kMaxRecordBytes);
+}
+
+// A log that reads slowly is left after its share of time, and none is begun once the
+// discovery's time is up; what was found stays.
+TEST_F(ProjectDetectionTest, SlowLogsAreReadWithinTheirTime) {
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString app = home.project("work/" + name);
+        QFile log(home.claudeSession("-slow", name + ".jsonl", {GeneratedHome::cwdLine(app)}));
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(log.resize(100LL * 1024 * 1024));
+    }
+    const QString scanned = home.project("Documents/scanned", {".claude/"});
+    // Only the test's clock moves: each chunk of a log takes a tenth of a second.
+    const Service::Clock::time_point start = Service::Clock::now();
+    std::atomic<int> offsetMs{0};
+    now = [start, &offsetMs] { return start + std::chrono::milliseconds(offsetMs.load()); };
+    fs.onChunk = [&offsetMs] { offsetMs += 100; };
+    const auto result = found(detect());
+    const qsizetype logsBegun = fs.logBytes.size();
+    EXPECT_GT(logsBegun, 0);
+    EXPECT_LT(logsBegun, 20);
+    for (const qint64 bytes : fs.logBytes)
+        EXPECT_LT(bytes, 1024 * 1024);
+    // Each log begun gave its record; the scans had no time left.
+    EXPECT_EQ(result.size(), logsBegun);
+    for (const auto& [path, source] : result)
+        EXPECT_NE(path, scanned);
 }
 
 TEST_F(ProjectDetectionTest, ARefusedListingEndsOnlyItsReader) {
@@ -516,29 +670,67 @@ TEST(SessionLineReader, ReadsOnlyTheLinesItNeedsAsStrictUtf8) {
         QByteArray content;
         int maxLines;
         qint64 maxLineBytes;
+        qint64 maxBytes;
         QStringList lines;
     };
+    const qint64 all = std::numeric_limits<qint64>::max();
+    const QByteArray longLine(200'000, 'x');
     const QList<Case> cases{
-        {"plain", "a\nb\nc\n", 12, 100, {"a", "b", "c"}},
-        {"no final newline", "a\nb", 12, 100, {"a", "b"}},
-        {"crlf", "a\r\nb\r\n", 12, 100, {"a", "b"}},
-        {"first lines only", "1\n2\n3\n4\n", 2, 100, {"1", "2"}},
-        {"empty lines count", "\n\nx\n", 2, 100, {"", ""}},
-        {"a long line ends it", "ok\n" + QByteArray(200, 'x') + "\nlater\n", 12, 100, {"ok"}},
-        {"a long last line", "ok\n" + QByteArray(200, 'x'), 12, 100, {"ok"}},
-        {"bad utf-8 ends it", "ok\n\xff\xfe\nlater\n", 12, 100, {"ok"}},
-        {"utf-8 kept", "caf\xc3\xa9\n", 12, 100, {QStringLiteral("café")}},
-        {"empty file", "", 12, 100, {}},
+        {"plain", "a\nb\nc\n", 12, 100, all, {"a", "b", "c"}},
+        {"no final newline", "a\nb", 12, 100, all, {"a", "b"}},
+        {"crlf", "a\r\nb\r\n", 12, 100, all, {"a", "b"}},
+        {"first lines only", "1\n2\n3\n4\n", 2, 100, all, {"1", "2"}},
+        {"empty lines count", "\n\nx\n", 2, 100, all, {"", ""}},
+        {"a long line is passed over",
+         "ok\n" + longLine + "\nlater\n",
+         12,
+         100,
+         all,
+         {"ok", "later"}},
+        {"and counts", "ok\n" + longLine + "\nlater\nlast\n", 3, 100, all, {"ok", "later"}},
+        {"a line of exactly the limit",
+         QByteArray(100, 'y') + "\n",
+         12,
+         100,
+         all,
+         {QString(100, QLatin1Char('y'))}},
+        {"a long last line", "ok\n" + longLine, 12, 100, all, {"ok"}},
+        {"bad utf-8 ends it", "ok\n\xff\xfe\nlater\n", 12, 100, all, {"ok"}},
+        {"utf-8 kept", "caf\xc3\xa9\n", 12, 100, all, {QStringLiteral("café")}},
+        {"empty file", "", 12, 100, all, {}},
+        {"no further than the bytes", "ab\ncd\nef\n", 12, 100, 5, {"ab"}},
+        {"a last line within the bytes", "ab\ncd", 12, 100, 5, {"ab", "cd"}},
+        {"a long line within the bytes", "ok\n" + longLine + "\nlater\n", 12, 100, 150'000, {"ok"}},
     };
     for (const Case& c : cases) {
         const QString path = dir.write(QString::fromLatin1(c.what), c.content);
-        EXPECT_EQ(fs.readFirstLines(path, c.maxLines, c.maxLineBytes), c.lines) << c.what;
+        FileSystem::LineLimits limits;
+        limits.maxLines = c.maxLines;
+        limits.maxLineBytes = c.maxLineBytes;
+        limits.maxBytes = c.maxBytes;
+        const auto read = fs.readFirstLines(path, limits);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(read->lines, c.lines) << c.what;
+        EXPECT_LE(read->bytesRead, std::min<qint64>(c.maxBytes, c.content.size())) << c.what;
     }
-    EXPECT_FALSE(fs.readFirstLines(dir.file("missing"), 12, 100));
+    // A time limit ends the reading between two reads.
+    const QString big = dir.write("big", QByteArray(1'000'000, 'z') + "\nlater\n");
+    int asked = 0;
+    FileSystem::LineLimits limits;
+    limits.maxLines = 12;
+    limits.maxLineBytes = 100;
+    limits.stop = [&asked] { return ++asked > 2; };
+    const auto stopped = fs.readFirstLines(big, limits);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->lines.isEmpty());
+    EXPECT_LT(stopped->bytesRead, 500'000);
+
+    limits.stop = {};
+    EXPECT_FALSE(fs.readFirstLines(dir.file("missing"), limits));
     ASSERT_EQ(makeFifo(dir.file("fifo")), 0);
-    EXPECT_FALSE(fs.readFirstLines(dir.file("fifo"), 12, 100));
+    EXPECT_FALSE(fs.readFirstLines(dir.file("fifo"), limits));
     ASSERT_EQ(makeLink(dir.file("plain"), dir.file("link")), 0);
-    EXPECT_FALSE(fs.readFirstLines(dir.file("link"), 12, 100)) << "links are not followed";
+    EXPECT_FALSE(fs.readFirstLines(dir.file("link"), limits)) << "links are not followed";
 }
 
 // ---- Off the window's thread
