@@ -8,6 +8,7 @@
 #include "security/SecretRedactor.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
+#include "services/stores/LocalSyncOutboxService.h"
 #include "services/stores/ProfileService.h"
 
 #include "FailingBoxStore.h"
