@@ -128,9 +128,11 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
     s->m_outbox = std::make_unique<LocalSyncOutboxService>(box(boxNames::syncOutbox));
 
     // 7–8. Generation, verification and their health probes.
+    const auto generationLimit = platform.config.generationTimeout + std::chrono::seconds(2);
     s->m_gemini = std::make_unique<GeminiService>(
         *s->m_model,
-        ReliableApiCaller(platform.config.generationTimeout + std::chrono::seconds(2)));
+        ReliableApiCaller(generationLimit, &async::sleep, &ReliableApiCaller::randomJitter,
+                          ReliableApiCaller::firstPauseFor(generationLimit)));
     s->m_verification = std::make_unique<VerificationService>(*s->m_verifierClient);
     s->m_health = std::make_unique<HealthCheckService>(s->healthFor(platform.config));
 
@@ -141,8 +143,8 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
 
     // 10. The analysis; the window's state is made when first asked for.
     s->m_analysis = std::make_unique<AnalysisService>(AnalysisService::Services{
-        *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini, *s->m_verification,
-        *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge});
+        *platform.boxes, *s->m_profile, *s->m_projects, *s->m_history, *s->m_gemini,
+        *s->m_verification, *s->m_outbox, *s->m_settings, *s->m_favorites, *s->m_knowledge});
     s->m_platform = &platform;
     co_return s;
 }

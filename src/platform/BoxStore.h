@@ -76,6 +76,14 @@ public:
     // stored.
     using Change = std::function<Json(const std::optional<Json>& current)>;
     virtual Json update(const QString& box, const BoxKey& key, const Change& change) = 0;
+    // Runs `body` as one transaction over every box of this store: the writes made inside it
+    // are all stored when it returns, and none is when it throws (the exception goes on to the
+    // caller). A transaction begun inside another joins it; should the inner one throw, its own
+    // writes are undone and the outer one decides about the rest. Nothing else writes while it
+    // runs, so `body` must not wait (no co_await). A decorating store forwards it to the store
+    // it wraps. After a rolled-back transaction `revision()` differs from every value it had
+    // before or inside it, so no cache keeps what was undone.
+    virtual void transaction(const std::function<void()>& body) = 0;
     // A number that differs after any committed write, by this store or another writer of the
     // same data: equal revisions mean nothing changed in between, so what was decoded at the
     // first can be used again.

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -31,6 +33,10 @@ struct HttpReply {
 
     bool ok() const { return failure == HttpFailure::none; }
     QByteArray header(const QByteArray& name) const;
+    // The wait that a Retry-After header asks for: delay-seconds, or an HTTP date (counted from
+    // `now`, none once past). None without the header or with one that does not read.
+    std::optional<std::chrono::milliseconds>
+    retryAfter(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
 
     static HttpReply failed(HttpFailure failure, QString text) {
         HttpReply r;

@@ -10,22 +10,19 @@
 
 namespace {
 
+// Qt numbers its errors by layer: below 100 the network (the connection, name lookup, TLS),
+// 100-199 a proxy, from 200 on the content and the protocol (an HTTP error status among them).
 HttpFailure failureOf(QNetworkReply::NetworkError error) {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::SslHandshakeFailedError:
-        return HttpFailure::connection;
+    case QNetworkReply::NoError:
+        return HttpFailure::none;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::ProxyTimeoutError:
         return HttpFailure::timeout;
     default:
-        return HttpFailure::other;
+        return error < QNetworkReply::ContentAccessDenied ? HttpFailure::connection
+                                                          : HttpFailure::other;
     }
 }
 
@@ -67,16 +64,13 @@ QCoro::Task<HttpReply> QtHttpClient::postJson(HttpRequest request) {
     if (tooLarge)
         co_return HttpReply::failed(HttpFailure::tooLarge,
                                     QStringLiteral("The response was too large."));
+    // A connection that broke after the status line (a server gone in the middle of its answer)
+    // still has a status: what came is not the answer, and the failure is the connection's.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const auto error = reply->error();
-        co_return HttpReply::failed(
-            failureOf(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error),
-            reply->errorString());
-    }
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        reply->error() == QNetworkReply::TimeoutError)
-        co_return HttpReply::failed(HttpFailure::timeout, reply->errorString());
+    const HttpFailure failure = failureOf(reply->error());
+    if (!status.isValid() || failure == HttpFailure::connection || failure == HttpFailure::timeout)
+        co_return HttpReply::failed(failure == HttpFailure::none ? HttpFailure::other : failure,
+                                    reply->errorString());
 
     HttpReply out;
     out.status = status.toInt();

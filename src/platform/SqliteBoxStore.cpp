@@ -280,22 +280,30 @@ QList<BoxEntry> SqliteBoxStore::entriesWithText(const QString& box, const QStrin
     return readEntries(box, s);
 }
 
-void SqliteBoxStore::inTransaction(const std::function<void()>& body) {
+void SqliteBoxStore::transaction(const std::function<void()>& body) {
     // IMMEDIATE takes the write lock before the first read, so a read-modify-write of another
     // connection waits (busy timeout) instead of working on the same old value.
-    exec("BEGIN IMMEDIATE");
+    const bool outermost = m_transactionDepth == 0;
+    exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    ++m_transactionDepth;
     try {
         body();
-        exec("COMMIT");
+        exec(outermost ? "COMMIT" : "RELEASE nested");
+        --m_transactionDepth;
     } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        --m_transactionDepth;
+        // After a full disk or an I/O error SQLite may have rolled back already; these are then
+        // no-ops.
+        sqlite3_exec(m_db, outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested", nullptr,
+                     nullptr, nullptr);
+        ++m_rollbacks;
         throw;
     }
 }
 
 void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                                   const QList<Json>& added) {
-    inTransaction([&] {
+    transaction([&] {
         for (const BoxKey& key : removed)
             remove(box, key);
         for (const Json& value : added)
@@ -304,7 +312,7 @@ void SqliteBoxStore::removeAndAdd(const QString& box, const QList<BoxKey>& remov
 }
 
 void SqliteBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries) {
-    inTransaction([&] {
+    transaction([&] {
         clear(box);
         for (const BoxEntry& e : entries)
             put(box, e.first, e.second);
@@ -314,12 +322,13 @@ void SqliteBoxStore::rewrite(const QString& box, const QList<BoxEntry>& entries)
 quint64 SqliteBoxStore::revision() {
     Statement s = prepare("PRAGMA data_version");
     const quint64 others = s.step() ? quint64(sqlite3_column_int64(s.raw(), 0)) : 0;
-    return (others << 40) + quint64(sqlite3_total_changes64(m_db));
+    // Both counts only grow; a rollback leaves the changes it undid counted.
+    return (others << 40) + quint64(sqlite3_total_changes64(m_db)) + m_rollbacks;
 }
 
 Json SqliteBoxStore::update(const QString& box, const BoxKey& key, const Change& change) {
     Json stored;
-    inTransaction([&] {
+    transaction([&] {
         stored = change(get(box, key));
         put(box, key, stored);
     });

@@ -39,8 +39,10 @@ public:
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
-    // The rows this connection changed, with the database's count of other connections'
-    // commits above them.
+    // BEGIN IMMEDIATE … COMMIT; a nested one is a savepoint of the outer.
+    void transaction(const std::function<void()>& body) override;
+    // The rows this connection changed and the transactions it rolled back, with the
+    // database's count of other connections' commits above them.
     quint64 revision() override;
 
 private:
@@ -48,8 +50,6 @@ private:
     SqliteBoxStore(sqlite3* db, QString path);
     Statement prepare(const char* sql);
     void exec(const char* sql);
-    // Runs `body` inside BEGIN IMMEDIATE … COMMIT, rolled back when it throws.
-    void inTransaction(const std::function<void()>& body);
     [[noreturn]] void fail(const char* what);
     // The (key, value) rows of a query, undecodable values left out.
     QList<BoxEntry> readEntries(const QString& box, Statement& statement);
@@ -59,4 +59,6 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     QHash<const char*, sqlite3_stmt*> m_statements;
+    int m_transactionDepth = 0;
+    quint64 m_rollbacks = 0;
 };

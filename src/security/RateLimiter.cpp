@@ -21,3 +21,22 @@ bool RateLimiter::canMakeRequest() {
 void RateLimiter::recordRequest() {
     m_started.append(m_clock.now());
 }
+
+LocalDateTime RateLimiter::allowedAgainAt() {
+    const LocalDateTime now = m_clock.now();
+    LocalDateTime at = now;
+    if (canMakeRequest())
+        return at;
+    // A start leaves the minute's count once it is a minute old, and the day's count once it
+    // is more than a day old; the oldest that must leave for a request to fit sets the time.
+    const qint64 nowMicros = now.microsSinceEpoch();
+    QList<LocalDateTime> lastMinute;
+    for (const LocalDateTime& t : std::as_const(m_started))
+        if (nowMicros - t.microsSinceEpoch() < kMinuteMicros)
+            lastMinute.append(t);
+    if (lastMinute.size() >= kPerMinute)
+        at = std::max(at, lastMinute.at(lastMinute.size() - kPerMinute).addMicros(kMinuteMicros));
+    if (m_started.size() >= kPerDay)
+        at = std::max(at, m_started.at(m_started.size() - kPerDay).addMicros(kDayMicros + 1));
+    return at;
+}

@@ -16,6 +16,9 @@ public:
 
     bool canMakeRequest();
     void recordRequest();
+    // When a request is allowed again (now, when it is allowed already): the first moment at
+    // which both limits have room.
+    LocalDateTime allowedAgainAt();
 
 private:
     const Clock& m_clock;

@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unreadable", FakeGeminiServer::answer(QStringLiteral("[1,2,3]")),
                     "Something went sideways reading the result \u2014 try again."},
         FailureCase{"serverError", FakeResponse::json(500, "<html>oops</html>"),
-                    "Something went wrong \u2014 try again in a moment."}),
+                    "Gemini is having trouble right now \u2014 try again in a few minutes."},
+        FailureCase{"retiredModel",
+                    FakeGeminiServer::error(404,
+                                            QStringLiteral("models/gemini-2.5-flash is not found "
+                                                           "for API version v1beta."),
+                                            QStringLiteral("NOT_FOUND")),
+                    "Gemini can't find the model gemini-2.5-flash \u2014 choose another model in "
+                    "settings."},
+        FailureCase{"goneMidAnswer",
+                    [] {
+                        auto r = FakeGeminiServer::answer(kDraft);
+                        r.mode = FakeResponse::Mode::cutOff;
+                        r.delay = 300ms;
+                        return r;
+                    }(),
+                    "Vellaro can't reach Gemini \u2014 check your internet connection and try "
+                    "again."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The steps as the analysis reports them to whoever shows them.
@@ -254,10 +271,35 @@ TEST_F(AnalyzeTest, WithoutAProfileItStopsOnOnboardingAndTheSixthRequestIsRefuse
     for (int i = 0; i < 4; ++i)
         await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
     await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
-    EXPECT_EQ(
-        state().error(),
-        QStringLiteral("Gemini is out of quota or credits right now \u2014 switch on mock mode or "
-                       "update billing, then try again."));
+    EXPECT_TRUE(state().error().value_or(QString()).startsWith(
+        QStringLiteral("Vellaro runs at most 5 analyses a minute")));
+    EXPECT_EQ(gemini.generateCount(), 0);
+}
+
+TEST_F(AnalyzeTest, AServerThatIsDownIsToldAsNoConnection) {
+    start();
+    gemini.http.stop();
+    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    EXPECT_EQ(state().error(), QStringLiteral("Vellaro can't reach Gemini \u2014 check your "
+                                              "internet connection and try again."));
+    EXPECT_EQ(historyCount(), 0);
+}
+
+TEST_F(AnalyzeTest, InMockModeTheLocalLimitSaysWhenToTryAgainAndBlamesNoProvider) {
+    start(true, /*mock=*/true);
+    for (int i = 0; i < 5; ++i) {
+        await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+        ASSERT_EQ(state().error(), std::nullopt) << i;
+    }
+    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    const QString error = state().error().value_or(QString());
+    static const QRegularExpression sentence(QStringLiteral(
+        "^Vellaro runs at most 5 analyses a minute \u2014 try again in (\\d+) seconds?\\.$"));
+    const QRegularExpressionMatch m = sentence.match(error);
+    ASSERT_TRUE(m.hasMatch()) << error.toStdString();
+    EXPECT_GE(m.captured(1).toInt(), 1);
+    EXPECT_LE(m.captured(1).toInt(), 60);
+    EXPECT_EQ(historyCount(), 5);
     EXPECT_EQ(gemini.generateCount(), 0);
 }
 

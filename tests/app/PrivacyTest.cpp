@@ -8,6 +8,7 @@
 #include "security/SecretRedactor.h"
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/HistoryService.h"
+#include "services/stores/LocalSyncOutboxService.h"
 #include "services/stores/ProfileService.h"
 
 #include "FailingBoxStore.h"
@@ -149,6 +150,16 @@ TEST_F(PrivacyTest, AnOversizedRequestIsRefusedBeforeTheProjectIsRead) {
 
 TEST_F(PrivacyTest, EveryFailedWriteOfAnAnalysisEndsInTheUsualMessageAndTheWindowGoesOn) {
     start(/*mock=*/true);
+    // What an analysis leaves behind: its history entry, the count on its project and its sync
+    // event, all or none.
+    const auto saved = [this] {
+        QList<LocalDateTime> entries;
+        for (const PromptHistoryEntry& e : state().services().history.allEntries())
+            entries << e.timestamp;
+        const auto project = state().selectedProject();
+        return std::tuple(entries, project ? project->totalAnalysesCount() : -1,
+                          state().services().outbox.all().size());
+    };
     // How many writes one analysis makes, then a run that fails at each of them in turn. Each
     // round gets a fresh window: the rate limiter allows five requests a minute.
     failing->failFrom(0);
@@ -160,10 +171,12 @@ TEST_F(PrivacyTest, EveryFailedWriteOfAnAnalysisEndsInTheUsualMessageAndTheWindo
         SCOPED_TRACE(nth);
         services = await(AppServices::create(platform, QString()));
         await(state().normalizeSelectedProject());
+        const auto before = saved();
         failing->failFrom(nth);
         EXPECT_THROW(
             await(state().analyze(QStringLiteral("show a spinner"), AnalysisPreferences())),
             BoxStoreError);
+        EXPECT_EQ(saved(), before);
         EXPECT_EQ(state().error(), kGeneric);
         EXPECT_EQ(state().view(), OverlayView::input);
         EXPECT_FALSE(state().response());

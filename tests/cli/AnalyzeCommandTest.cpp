@@ -6,9 +6,12 @@
 #include "services/analysis/GeminiSystemInstruction.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+
+#include <sqlite3.h>
 
 using testing_support::CanaryRepository;
 using testing_support::FakeGeminiServer;
@@ -227,6 +230,46 @@ TEST_F(AnalyzeCommandTest, WithoutAProfileNothingIsAskedOrStored) {
                            "first (the main window asks for one at onboarding).\n");
     }
     EXPECT_EQ(gemini.http.requests().size(), 0);
+}
+
+// The disk fills up just as the analysis's sync event is written: a trigger in the real
+// database refuses that row with SQLite's own "database or disk is full".
+void fillTheDiskAtTheSyncEvent(const QString& databaseFile) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db,
+                                "CREATE TRIGGER disk_full BEFORE INSERT ON box_entries "
+                                "WHEN NEW.box = 'sync_outbox' "
+                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_F(AnalyzeCommandTest, ASaveThatFailsStoresNothingOfTheAnalysisAndSaysSo) {
+    storeProfile();
+    ASSERT_EQ(cli({"analyze", "--mock", "--project", projectDir(), "add a spinner"}).code, 0);
+    const auto saved = [this] {
+        auto store = openStore();
+        const auto record = store->get(QStringLiteral("project_contexts"),
+                                       ProjectContext::stablePathHash(projectDir()));
+        return std::tuple(store->entries(QStringLiteral("prompt_history")),
+                          record ? record->value("totalAnalysesCount", -1) : -1,
+                          syncEventTypes(*store));
+    };
+    const auto before = saved();
+    ASSERT_EQ(std::get<1>(before), 1);
+    fillTheDiskAtTheSyncEvent(QDir(dataDir()).filePath(QStringLiteral("vellaro.db")));
+
+    const CliRun run = cli({"analyze", "--mock", "--project", projectDir(), "add a spinner"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, QStringLiteral("vellaro-cli: Vellaro could not save to its data store at "
+                                      "%1: database or disk is full.\n")
+                           .arg(QDir(dataDir()).filePath(QStringLiteral("vellaro.db"))));
+    EXPECT_EQ(saved(), before);
 }
 
 TEST_F(AnalyzeCommandTest, FailuresPrintTheOverlaySentenceAndSaveNothing) {

@@ -1,6 +1,9 @@
 #include "platform/SqliteBoxStore.h"
+#include "platform/BoxCache.h"
 
+#include "FailingBoxStore.h"
 #include "LogCapture.h"
+#include "MemoryBoxStore.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -238,6 +241,83 @@ TEST(SqliteBoxStore, UpdateIsOneReadModifyWrite) {
     EXPECT_EQ(b->get(QStringLiteral("n"), QStringLiteral("count")), Json(100));
     b->update(QStringLiteral("n"), QStringLiteral("count"), increment);
     EXPECT_EQ(a->get(QStringLiteral("n"), QStringLiteral("count")), Json(101));
+}
+
+} // namespace
+
+namespace {
+
+// Every store the program and its tests run on keeps a transaction whole.
+TEST(BoxStoreTransaction, WritesToSeveralBoxesAreStoredTogetherOrNotAtAll) {
+    TempDir dir;
+    std::vector<std::pair<const char*, std::unique_ptr<BoxStore>>> stores;
+    stores.emplace_back("sqlite", openStore(dir.file(QStringLiteral("a"))));
+    stores.emplace_back("memory", std::make_unique<MemoryBoxStore>());
+    stores.emplace_back(
+        "failing", std::make_unique<FailingBoxStore>(openStore(dir.file(QStringLiteral("b")))));
+    for (auto& [name, store] : stores) {
+        SCOPED_TRACE(name);
+        const Box history = store->box(QStringLiteral("history"));
+        const Box outbox = store->box(QStringLiteral("outbox"));
+        history.add("first");
+        store->transaction([&] {
+            history.add("second");
+            outbox.put(QStringLiteral("event"), true);
+        });
+        EXPECT_EQ(history.values().size(), 2);
+        EXPECT_TRUE(outbox.contains(QStringLiteral("event")));
+
+        // A failure inside undoes what the body wrote in every box and reaches the caller; a
+        // cache filled inside does not keep what was undone.
+        BoxCache<qsizetype> decoded;
+        const auto count = [&] {
+            return decoded.get(history, [&] { return history.values().size(); });
+        };
+        EXPECT_THROW(store->transaction([&] {
+            history.add("third");
+            outbox.remove(QStringLiteral("event"));
+            EXPECT_EQ(count(), 3);
+            throw BoxStoreError(QStringLiteral("/data"),
+                                QStringLiteral("database or disk is full"));
+        }),
+                     BoxStoreError);
+        EXPECT_EQ(count(), 2);
+        EXPECT_TRUE(outbox.contains(QStringLiteral("event")));
+
+        // One begun inside another joins it; an inner failure caught inside undoes only its own
+        // writes, and the store's own several-step writes join in the same way.
+        store->transaction([&] {
+            history.put(QStringLiteral("outer"), 1);
+            try {
+                store->transaction([&] {
+                    history.put(QStringLiteral("inner"), 1);
+                    throw std::runtime_error("inner");
+                });
+            } catch (const std::runtime_error&) {
+            }
+            outbox.rewrite({{QStringLiteral("rewritten"), true}});
+        });
+        EXPECT_TRUE(history.contains(QStringLiteral("outer")));
+        EXPECT_FALSE(history.contains(QStringLiteral("inner")));
+        EXPECT_EQ(outbox.keys(), QList<BoxKey>{QStringLiteral("rewritten")});
+    }
+}
+
+TEST(BoxStoreTransaction, AWriteThatFailsOnDiskUndoesTheWritesBeforeIt) {
+    TempDir dir;
+    {
+        FailingBoxStore store(openStore(dir.path()));
+        store.box(QStringLiteral("history")).add("kept");
+        store.failFrom(2);
+        EXPECT_THROW(store.transaction([&] {
+            store.box(QStringLiteral("history")).add("entry");
+            store.box(QStringLiteral("outbox")).put(QStringLiteral("event"), true);
+        }),
+                     BoxStoreError);
+    }
+    auto reopened = openStore(dir.path());
+    EXPECT_EQ(reopened->entries(QStringLiteral("history")).size(), 1);
+    EXPECT_TRUE(reopened->entries(QStringLiteral("outbox")).isEmpty());
 }
 
 } // namespace

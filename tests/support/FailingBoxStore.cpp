@@ -49,6 +49,10 @@ Json FailingBoxStore::update(const QString& box, const BoxKey& key, const Change
     return m_inner->update(box, key, change);
 }
 
+void FailingBoxStore::transaction(const std::function<void()>& body) {
+    m_inner->transaction(body);
+}
+
 quint64 FailingBoxStore::revision() {
     return m_inner->revision();
 }

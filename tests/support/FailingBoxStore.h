@@ -32,6 +32,8 @@ public:
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
+    // The inner store's own: a failed write inside undoes the writes before it.
+    void transaction(const std::function<void()>& body) override;
     quint64 revision() override;
 
     static constexpr const char* kCause = "database or disk is full";

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cctype>
+
 namespace testing_support {
 
 namespace {
@@ -114,6 +116,13 @@ void FakeHttpServer::onReadable(QTcpSocket* socket) {
         return;
     it->append(socket->readAll());
     const QByteArray& buffer = *it;
+    if (!buffer.isEmpty() && !std::isupper(static_cast<unsigned char>(buffer.front()))) {
+        m_buffers[socket] = QByteArray("refused");
+        QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
         return;
@@ -143,7 +152,7 @@ void FakeHttpServer::onReadable(QTcpSocket* socket) {
     QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     m_requests.append(request);
     const FakeResponse response = nextFor(request.path);
-    if (response.delay.count() > 0) {
+    if (response.delay.count() > 0 && response.mode != FakeResponse::Mode::cutOff) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(response.delay, this, [this, guard, response] {
             if (guard)
@@ -170,6 +179,16 @@ void FakeHttpServer::respond(QTcpSocket* socket, const FakeResponse& response) {
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "\r\n";
+    if (response.mode == Mode::cutOff) {
+        socket->write(head + response.body.left(response.body.size() / 2));
+        socket->flush();
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(response.delay, socket, [guard] {
+            if (guard)
+                guard->abort();
+        });
+        return;
+    }
     if (response.mode == Mode::trickle) {
         socket->write(head);
         auto* timer = new QTimer(socket);

@@ -22,6 +22,7 @@ struct FakeResponse {
         neverAnswer, // read the request and stay silent
         trickle,     // headers, then the body one byte per `trickleInterval`
         close,       // drop the connection without answering
+        cutOff,      // headers and half the body, then drop the connection after `delay`
     };
     int status = 200;
     QByteArray body;
@@ -54,7 +55,8 @@ struct RecordedRequest {
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) with scripted answers per path. Each
-// connection serves one request and closes, as "Connection: close" says.
+// connection serves one request and closes, as "Connection: close" says. Bytes that are no
+// HTTP request (a TLS handshake, say) get "400 Bad Request" at once, as a plain server answers.
 class FakeHttpServer : public QObject {
 public:
     FakeHttpServer();

@@ -87,3 +87,14 @@ Json MemoryBoxStore::update(const QString& box, const BoxKey& key, const Change&
 quint64 MemoryBoxStore::revision() {
     return m_revision;
 }
+
+void MemoryBoxStore::transaction(const std::function<void()>& body) {
+    const auto before = m_boxes;
+    try {
+        body();
+    } catch (...) {
+        m_boxes = before;
+        ++m_revision;
+        throw;
+    }
+}

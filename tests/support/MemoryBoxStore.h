@@ -21,6 +21,8 @@ public:
     void removeAndAdd(const QString& box, const QList<BoxKey>& removed,
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
+    // Undoes the body's writes by restoring what the boxes held before it.
+    void transaction(const std::function<void()>& body) override;
     quint64 revision() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "security/SecretRedactor.h"
 #include "services/analysis/AnalysisSteps.h"
 #include "services/analysis/AnalyzeResult.h"
+#include "services/analysis/FailureMessage.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/ResponseFreshnessService.h"
 #include "services/analysis/ResponseQualityService.h"
@@ -26,29 +27,6 @@
 #include "understanding/FrustrationDetector.h"
 
 namespace {
-
-const QString kQuotaMessage =
-    QStringLiteral("Gemini is out of quota or credits right now \u2014 switch on mock mode or "
-                   "update billing, then try again.");
-const QString kGenericMessage =
-    QStringLiteral("Something went wrong \u2014 try again in a moment.");
-
-QString messageFor(FailureType failure) {
-    switch (failure) {
-    case FailureType::networkTimeout:
-        return QStringLiteral(
-            "This is taking longer than usual \u2014 check your connection and try again.");
-    case FailureType::rateLimited:
-        return kQuotaMessage;
-    case FailureType::invalidResponse:
-        return QStringLiteral("Something went sideways reading the result \u2014 try again.");
-    case FailureType::noApiKey:
-        return QStringLiteral("Vellaro isn't fully set up yet \u2014 check settings.");
-    case FailureType::unknown:
-        break;
-    }
-    return kGenericMessage;
-}
 
 QStringList progressLabels() {
     return {QStringLiteral("Mapping selected project"), QStringLiteral("Redacting secrets locally"),
@@ -95,7 +73,7 @@ AnalysisService::AnalysisService(Services services, const Clock& clock)
     , m_rateLimiter(clock) {}
 
 QString AnalysisService::genericFailureMessage() {
-    return kGenericMessage;
+    return failureMessage::generic();
 }
 
 std::optional<ScreenPicture>
@@ -133,14 +111,14 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
     }
     // The request alone is checked before any file is read: an oversized one is refused at once.
     if (const ValidationResult early = RequestValidator::validate({}, typed); !early.isValid()) {
-        outcome.error = early.message().value_or(kGenericMessage);
+        outcome.error = early.message().value_or(failureMessage::generic());
         co_return std::nullopt;
     }
     // A key pasted into the request is redacted like one in a file, before the request is sent,
     // stored in history or re-sent as recent history.
     const Redaction redactedRequest = SecretRedactor::redactWithCount(typed);
     if (redactedRequest.failed) {
-        outcome.error = kGenericMessage;
+        outcome.error = failureMessage::generic();
         co_return std::nullopt;
     }
     Prepared prepared;
@@ -172,12 +150,13 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
         fileTexts << file.second;
     const ValidationResult validation = RequestValidator::validate(fileTexts, prepared.request);
     if (!validation.isValid()) {
-        outcome.error = validation.message().value_or(kGenericMessage);
+        outcome.error = validation.message().value_or(failureMessage::generic());
         co_return std::nullopt;
     }
     if (!dryRun) {
         if (!m_rateLimiter.canMakeRequest()) {
-            outcome.error = kQuotaMessage;
+            outcome.error =
+                failureMessage::forRateLimit(m_rateLimiter.allowedAgainAt(), m_clock.now());
             co_return std::nullopt;
         }
         m_rateLimiter.recordRequest();
@@ -237,7 +216,9 @@ QCoro::Task<AnalysisOutcome> AnalysisService::run(Request request, AnalysisSteps
     const AnalyzeResult generated =
         co_await m_services.gemini.analyze(prepared->fullRequest, prepared->picture);
     if (!generated.response())
-        co_return stopped(std::move(outcome), messageFor(generated.failure()));
+        co_return stopped(
+            std::move(outcome),
+            failureMessage::forFailure(generated.failure(), m_services.gemini.modelLabel()));
     outcome.response = generated.response();
     bool regenerated = false;
     if (ResponseFreshnessService::looksStale(prepared->recent, *outcome.response,
@@ -268,7 +249,7 @@ QCoro::Task<AnalysisOutcome> AnalysisService::run(Request request, AnalysisSteps
     // 20–22. Trace, history entry, project count and sync event.
     outcome.trace = traceOf(*prepared, regenerated, outcome);
     outcome.entry = entryOf(*prepared, outcome);
-    co_await save(*prepared, outcome);
+    save(*prepared, outcome);
     co_return outcome;
 }
 
@@ -340,12 +321,7 @@ PromptHistoryEntry AnalysisService::entryOf(const Prepared& prepared,
     return entry;
 }
 
-QCoro::Task<> AnalysisService::save(const Prepared& prepared, AnalysisOutcome& outcome) {
-    m_services.history.add(*outcome.entry);
-    historyRetention::apply(m_services.settings.historyRetention(), m_clock.now(),
-                            m_services.history, m_services.favorites);
-    co_await m_services.projects.recordAnalysis(*prepared.record);
-
+void AnalysisService::save(const Prepared& prepared, const AnalysisOutcome& outcome) {
     const AnalysisTrace& trace = *outcome.trace;
     Json metadata = Json::object();
     metadata["projectPathHash"] = json::toStd(prepared.stableKey);
@@ -358,5 +334,14 @@ QCoro::Task<> AnalysisService::save(const Prepared& prepared, AnalysisOutcome& o
     metadata["verificationStatus"] = json::toStd(enumNames::name(outcome.verification));
     metadata["modelLabel"] = json::toStd(m_services.gemini.modelLabel());
     metadata["freshnessRegenerated"] = trace.freshnessRegenerated;
-    co_await m_services.outbox.enqueue(SyncEventType::analysisCreated, std::move(metadata));
+
+    // The entry, the project's count and the sync event are stored together or not at all: a
+    // save that fails on the way leaves no trace of the analysis.
+    m_services.store.transaction([&] {
+        m_services.history.add(*outcome.entry);
+        historyRetention::apply(m_services.settings.historyRetention(), m_clock.now(),
+                                m_services.history, m_services.favorites);
+        m_services.projects.recordAnalysis(*prepared.record);
+        m_services.outbox.enqueue(SyncEventType::analysisCreated, metadata);
+    });
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AnalysisSteps;
+class BoxStore;
 class FavoritesService;
 class FileSystem;
 class GeminiService;
@@ -34,6 +35,8 @@ struct PromptHistoryEntry;
 class AnalysisService {
 public:
     struct Services {
+        // The store that holds the boxes of the services below.
+        BoxStore& store;
         ProfileService& profile;
         ProjectContextService& projects;
         HistoryService& history;
@@ -56,7 +59,8 @@ public:
     explicit AnalysisService(Services services, const Clock& clock = SystemClock::instance());
 
     // Runs every step and saves the result. Stores and model failures end in `error`; a failed
-    // store write propagates (`BoxStoreError`).
+    // store write propagates (`BoxStoreError`), and when it is one of the save, nothing of the
+    // analysis is stored.
     QCoro::Task<AnalysisOutcome> run(Request request, AnalysisSteps& steps);
     // The steps up to the full request text, which `fullRequest` then holds: no model is asked,
     // nothing is stored and the request rate does not count it.
@@ -86,7 +90,9 @@ private:
     AnalysisTrace traceOf(const Prepared& prepared, bool regenerated,
                           const AnalysisOutcome& outcome) const;
     PromptHistoryEntry entryOf(const Prepared& prepared, const AnalysisOutcome& outcome) const;
-    QCoro::Task<> save(const Prepared& prepared, AnalysisOutcome& outcome);
+    // Stores the entry, counts the analysis on its project and writes the sync event, in one
+    // store transaction.
+    void save(const Prepared& prepared, const AnalysisOutcome& outcome);
 
     Services m_services;
     const Clock& m_clock;

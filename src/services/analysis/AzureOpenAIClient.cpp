@@ -66,18 +66,37 @@ namespace {
 QCoro::Task<QByteArray> sendOnce(HttpClient* http, HttpRequest req) {
     const HttpReply reply = co_await http->postJson(req);
     if (!reply.ok())
-        throw AzureError(QStringLiteral("Azure OpenAI request failed: ") + reply.errorText,
-                         req.url);
+        throw AzureError(ModelError::transport(reply), req.url);
     if (reply.status != 200)
-        throw AzureError(QStringLiteral("Azure OpenAI returned %1").arg(reply.status), req.url);
+        throw AzureError(ModelError::forStatus(reply), req.url);
     co_return reply.body;
 }
 
 } // namespace
 
+RetryAdvice AzureOpenAIClient::adviceFor(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ModelError& e) {
+        // Its rate limits are per minute and say when to come back; a refused key, a missing
+        // deployment or a bad request stay as they are.
+        const FailureType f = e.failure();
+        return RetryAdvice{e.transient() || f == FailureType::rateLimited ||
+                               f == FailureType::networkUnreachable ||
+                               f == FailureType::networkTimeout,
+                           e.retryAfter()};
+    } catch (const AttemptTimeout&) {
+        return RetryAdvice{true, std::nullopt};
+    } catch (...) {
+    }
+    return RetryAdvice{false, std::nullopt};
+}
+
 QCoro::Task<std::optional<QString>> AzureOpenAIClient::chat(QString content, bool jsonMode) {
     if (!endpointIsSafe())
-        throw AzureError(QStringLiteral("Refusing to send the key to an insecure endpoint"),
+        throw AzureError(ModelError(FailureType::unknown,
+                                    QStringLiteral("refusing to send the key to an insecure "
+                                                   "endpoint")),
                          chatUrl());
     HttpClient* http = &m_http;
     const HttpRequest req =
@@ -85,7 +104,12 @@ QCoro::Task<std::optional<QString>> AzureOpenAIClient::chat(QString content, boo
     std::function<QCoro::Task<QByteArray>()> operation = [http, req] {
         return sendOnce(http, req);
     };
-    const QByteArray body = co_await m_caller.callWithRetry<QByteArray>(std::move(operation));
+    ReliableApiCaller::Policy policy;
+    policy.maxAttempts = 2;
+    policy.advise = &AzureOpenAIClient::adviceFor;
+    policy.budget = m_caller.attemptLimit() * 2;
+    const QByteArray body =
+        co_await m_caller.callWithRetry<QByteArray>(std::move(operation), policy);
     co_return answerText(body);
 }
 

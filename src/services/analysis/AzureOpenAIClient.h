@@ -4,17 +4,18 @@
 #include "platform/AppConfig.h"
 #include "platform/HttpClient.h"
 #include "reliability/ReliableApiCaller.h"
+#include "services/analysis/ModelError.h"
 
 #include <QUrl>
 
 #include <optional>
-#include <stdexcept>
 
-// A failed chat request; carries the URL it went to (never the key).
-class AzureError : public std::runtime_error {
+// A failed chat request, classified as every model failure is; carries the URL it went to
+// (never the key).
+class AzureError : public ModelError {
 public:
-    AzureError(const QString& message, QUrl url)
-        : std::runtime_error(message.toStdString())
+    AzureError(const ModelError& failure, QUrl url)
+        : ModelError(failure)
         , m_url(std::move(url)) {}
     const QUrl& url() const { return m_url; }
 
@@ -40,11 +41,15 @@ public:
     QUrl chatUrl() const;
 
     // The first choice's message text, none when the answer has none. Raises AzureError on a
-    // transport failure or a status other than 200 (after one retry).
+    // transport failure or a status other than 200. A failure that may pass (no connection, the
+    // time limit, a rate limit, an overloaded or failing service) is tried once more, no sooner
+    // than the service asked and only when the wait leaves the second try enough time.
     QCoro::Task<std::optional<QString>> chat(QString content, bool jsonMode);
     QCoro::Task<bool> healthCheck();
 
     static Json chatBody(const QString& content, bool jsonMode);
+    // Whether a failed chat attempt is worth the second one.
+    static RetryAdvice adviceFor(const std::exception_ptr& error);
     static std::optional<QString> answerText(const QByteArray& body);
 
 private:

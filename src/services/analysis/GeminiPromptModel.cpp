@@ -2,12 +2,12 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
-#include "services/analysis/GeminiError.h"
 #include "services/analysis/GeminiSystemInstruction.h"
+#include "services/analysis/ModelError.h"
+
+#include <QRegularExpression>
 
 namespace {
-
-using Kind = GeminiError::Kind;
 
 Json textContent(const char* role, const QString& text) {
     Json content = Json::object();
@@ -17,19 +17,34 @@ Json textContent(const char* role, const QString& text) {
     return content;
 }
 
-// The error object of a failed request, classified as the service means it.
-[[noreturn]] void raiseErrorObject(const Json& error, int status) {
-    if (const Json* details = json::array(error, "details"); details && !details->empty()) {
-        if (json::stringOr(details->front(), "reason") == QLatin1String("API_KEY_INVALID"))
-            throw GeminiError(Kind::invalidApiKey, json::stringOr(error, "message"));
+// What a refused request means, read from its status and, where that is not enough, from the
+// service's error object ({"error": {"code", "message", "status", "details"}}).
+FailureType refusalOf(int status, const Json* error) {
+    const QString canonical = error ? json::stringOr(*error, "status") : QString();
+    const QString message = error ? json::stringOr(*error, "message") : QString();
+    if (error) {
+        if (const Json* details = json::array(*error, "details"); details && !details->empty()) {
+            if (json::stringOr(details->front(), "reason") == QLatin1String("API_KEY_INVALID"))
+                return FailureType::noApiKey;
+        }
     }
-    const auto message = json::string(error, "message");
-    if (message == QLatin1String("User location is not supported for the API use."))
-        throw GeminiError(Kind::unsupportedLocation, *message);
-    if (message)
-        throw GeminiError(Kind::serverError, *message);
-    throw GeminiError(Kind::other,
-                      QStringLiteral("Unhandled format for server error (status %1)").arg(status));
+    const QString lower = message.toLower();
+    if (message == QLatin1String("User location is not supported for the API use.") ||
+        (canonical == QLatin1String("FAILED_PRECONDITION") &&
+         (lower.contains(QLatin1String("location")) || lower.contains(QLatin1String("country")))))
+        return FailureType::unsupportedLocation;
+    if (canonical == QLatin1String("RESOURCE_EXHAUSTED"))
+        return FailureType::rateLimited;
+    if (status < 500) {
+        if (canonical == QLatin1String("PERMISSION_DENIED") ||
+            canonical == QLatin1String("UNAUTHENTICATED"))
+            return FailureType::keyRefused;
+        if (canonical == QLatin1String("NOT_FOUND"))
+            return FailureType::modelNotFound;
+        if (GeminiPromptModel::mentionsQuota(message))
+            return FailureType::rateLimited;
+    }
+    return ModelError::failureForStatus(status);
 }
 
 } // namespace
@@ -80,22 +95,31 @@ Json GeminiPromptModel::requestBody(const QString& prompt,
     return body;
 }
 
+bool GeminiPromptModel::mentionsQuota(const QString& message) {
+    const QString lower = message.toLower();
+    for (const char* needle : {"resource_exhausted", "quota"})
+        if (lower.contains(QLatin1String(needle)))
+            return true;
+    // "rate" only as a word: "GenerateContent" in a model-not-found message is no quota problem.
+    static const QRegularExpression rateWord(QStringLiteral("\\brate\\b"));
+    if (rateWord.match(lower).hasMatch())
+        return true;
+    for (const char* needle : {"credit", "billing"})
+        if (lower.contains(QLatin1String(needle)))
+            return true;
+    return false;
+}
+
 std::optional<QString> GeminiPromptModel::readGenerateReply(const HttpReply& reply) {
-    if (reply.failure == HttpFailure::timeout)
-        throw GeminiError::timeout();
     if (!reply.ok())
-        throw GeminiError(Kind::other, reply.errorText);
-    // The service's own outages carry no usable message for the user.
-    if (reply.status >= 500)
-        throw GeminiError(Kind::other, QStringLiteral("Server Error [%1]").arg(reply.status));
+        throw ModelError::transport(reply);
     const auto body = json::parse(reply.body.toStdString());
+    const Json* error = body && body->is_object() ? json::object(*body, "error") : nullptr;
+    if (reply.status != 200 || error)
+        throw ModelError::forStatus(reply, refusalOf(reply.status, error),
+                                    error ? json::stringOr(*error, "status") : QString());
     if (!body || !body->is_object())
-        throw GeminiError(Kind::other,
-                          QStringLiteral("Unreadable response (status %1)").arg(reply.status));
-    if (const Json* error = json::object(*body, "error"))
-        raiseErrorObject(*error, reply.status);
-    if (reply.status != 200)
-        throw GeminiError(Kind::other, QStringLiteral("Unexpected status %1").arg(reply.status));
+        throw ModelError(FailureType::unknown, QStringLiteral("unreadable answer (status 200)"));
 
     // A blocked prompt has no candidates; a blocked or empty candidate has no text parts.
     const Json* candidates = json::array(*body, "candidates");
@@ -123,7 +147,8 @@ std::optional<QString> GeminiPromptModel::readGenerateReply(const HttpReply& rep
 QCoro::Task<std::optional<QString>>
 GeminiPromptModel::generate(QString prompt, std::optional<ScreenPicture> picture) {
     if (!http::carriesSecretsSafely(QUrl(m_baseUrl)))
-        throw GeminiError(Kind::other, QStringLiteral("Refusing to send the key over plain HTTP"));
+        throw ModelError(FailureType::unknown,
+                         QStringLiteral("refusing to send the key over plain HTTP"));
     // The transport gets a little more time, so that our own limit is the one that decides.
     const auto limit = m_timeout;
     auto reply = co_await async::withTimeout(
@@ -132,7 +157,7 @@ GeminiPromptModel::generate(QString prompt, std::optional<ScreenPicture> picture
         limit);
     if (!reply) {
         qCWarning(lcGemini).noquote().nospace() << "generation timed out";
-        throw GeminiError::timeout();
+        throw ModelError::timeout();
     }
     co_return readGenerateReply(*reply);
 }

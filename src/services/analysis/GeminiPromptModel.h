@@ -26,8 +26,10 @@ public:
     // as an inline image part after the text part of the same content.
     static Json requestBody(const QString& prompt,
                             const std::optional<ScreenPicture>& picture = std::nullopt);
-    // Reads a reply: the answer's text, none without text; raises GeminiError.
+    // Reads a reply: the answer's text, none without text; raises ModelError.
     static std::optional<QString> readGenerateReply(const HttpReply& reply);
+    // Whether an error message names a quota, rate, credit or billing condition.
+    static bool mentionsQuota(const QString& message);
 
 private:
     QUrl methodUrl(const char* method) const;

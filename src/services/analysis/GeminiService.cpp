@@ -2,28 +2,11 @@
 
 #include "core/Log.h"
 #include "security/ResponseValidator.h"
-#include "services/analysis/GeminiError.h"
-
-#include <QRegularExpression>
+#include "services/analysis/ModelError.h"
 
 GeminiService::GeminiService(PromptModel& model, ReliableApiCaller caller)
     : m_model(model)
     , m_caller(std::move(caller)) {}
-
-FailureType GeminiService::failureForServerMessage(const QString& message) {
-    const QString lower = message.toLower();
-    for (const char* needle : {"resource_exhausted", "quota"})
-        if (lower.contains(QLatin1String(needle)))
-            return FailureType::rateLimited;
-    // "rate" only as a word: "GenerateContent" in a model-not-found message is no quota problem.
-    static const QRegularExpression rateWord(QStringLiteral("\\brate\\b"));
-    if (rateWord.match(lower).hasMatch())
-        return FailureType::rateLimited;
-    for (const char* needle : {"credit", "billing"})
-        if (lower.contains(QLatin1String(needle)))
-            return FailureType::rateLimited;
-    return FailureType::networkTimeout;
-}
 
 QCoro::Task<std::optional<VellaroResponse>>
 GeminiService::attempt(QString prompt, std::optional<ScreenPicture> picture) {
@@ -31,63 +14,68 @@ GeminiService::attempt(QString prompt, std::optional<ScreenPicture> picture) {
     std::function<QCoro::Task<std::optional<QString>>()> operation = [model, prompt, picture] {
         return model->generate(prompt, picture);
     };
+    // An overloaded or failing service is asked again, within the time one request may take.
+    ReliableApiCaller::Policy policy;
+    policy.maxAttempts = kServerTries;
+    policy.advise = &ModelError::adviceFor;
+    policy.budget = m_caller.attemptLimit();
     const auto text =
-        co_await m_caller.callWithRetry<std::optional<QString>>(std::move(operation), 1);
+        co_await m_caller.callWithRetry<std::optional<QString>>(std::move(operation), policy);
     if (!text)
         co_return std::nullopt;
     co_return ResponseValidator::validateAndParse(*text);
+}
+
+FailureType GeminiService::failureOf(const std::exception_ptr& error, const char* what) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ModelError& e) {
+        qCWarning(lcGemini).noquote().nospace()
+            << what << " failed: " << enumNames::name(e.failure()) << " (" << e.detail() << ")";
+        return e.failure();
+    } catch (const AttemptTimeout&) {
+        qCWarning(lcGemini).noquote().nospace() << what << " failed: the time limit passed";
+        return FailureType::networkTimeout;
+    } catch (const std::exception& e) {
+        qCWarning(lcGemini).noquote().nospace() << what << " failed: " << e.what();
+    } catch (...) {
+        qCWarning(lcGemini).noquote().nospace() << what << " failed";
+    }
+    return FailureType::unknown;
 }
 
 QCoro::Task<AnalyzeResult> GeminiService::analyze(QString fullPrompt,
                                                   std::optional<ScreenPicture> picture) {
     if (!m_model.hasApiKey())
         co_return AnalyzeResult::failed(FailureType::noApiKey);
+    std::exception_ptr error;
     try {
+        // An unreadable answer is asked for once more; a failure ends the call at once.
         for (int n = 0; n < 2; ++n) {
             if (auto draft = co_await attempt(fullPrompt, picture))
                 co_return AnalyzeResult::success(std::move(*draft));
             qCWarning(lcGemini).noquote().nospace() << "unreadable answer (try " << n + 1 << ")";
         }
         co_return AnalyzeResult::failed(FailureType::invalidResponse);
-    } catch (const GeminiError& e) {
-        qCWarning(lcGemini).noquote().nospace()
-            << "generation failed (kind " << int(e.kind()) << ")";
-        switch (e.kind()) {
-        case GeminiError::Kind::serverError:
-            co_return AnalyzeResult::failed(failureForServerMessage(e.message()));
-        case GeminiError::Kind::invalidApiKey:
-            co_return AnalyzeResult::failed(FailureType::noApiKey);
-        case GeminiError::Kind::timeout:
-            co_return AnalyzeResult::failed(FailureType::networkTimeout);
-        case GeminiError::Kind::unsupportedLocation:
-        case GeminiError::Kind::other:
-            break;
-        }
-        co_return AnalyzeResult::failed(FailureType::unknown);
-    } catch (const AttemptTimeout&) {
-        co_return AnalyzeResult::failed(FailureType::networkTimeout);
     } catch (...) {
-        co_return AnalyzeResult::failed(FailureType::unknown);
+        error = std::current_exception();
     }
+    co_return AnalyzeResult::failed(failureOf(error, "generation"));
 }
 
 QCoro::Task<AnalyzeResult> GeminiService::followUp(QString prompt,
                                                    std::optional<ScreenPicture> picture) {
     if (!m_model.hasApiKey())
         co_return AnalyzeResult::failed(FailureType::noApiKey);
+    std::exception_ptr error;
     try {
         if (auto draft = co_await attempt(prompt, picture))
             co_return AnalyzeResult::success(std::move(*draft));
         co_return AnalyzeResult::failed(FailureType::invalidResponse);
-    } catch (const GeminiError& e) {
-        qCWarning(lcGemini).noquote().nospace()
-            << "follow-up failed (kind " << int(e.kind()) << ")";
-        co_return AnalyzeResult::failed(e.kind() == GeminiError::Kind::timeout
-                                            ? FailureType::networkTimeout
-                                            : FailureType::unknown);
     } catch (...) {
-        co_return AnalyzeResult::failed(FailureType::unknown);
+        error = std::current_exception();
     }
+    co_return AnalyzeResult::failed(failureOf(error, "follow-up"));
 }
 
 QString GeminiService::correctionPrompt(const QString& problem, const VellaroResponse& draft,

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // Drafts through the generation model: parsing, one more try on an unreadable answer, the
 // failure types, and the correction and regeneration follow-ups. Never raises.
 class GeminiService {
@@ -33,13 +35,16 @@ public:
     static QString regenerationPrompt(const QString& fullPrompt, const QString& userPrompt,
                                       const VellaroResponse& staleDraft);
 
-    // Quota, rate and billing conditions among the service's error messages.
-    static FailureType failureForServerMessage(const QString& message);
+    // Tries of one request when the service answers that it is overloaded or failed (500,
+    // 502, 503, 529); every try and pause keeps to the time one request may take.
+    static constexpr int kServerTries = 4;
 
 private:
     QCoro::Task<std::optional<VellaroResponse>> attempt(QString prompt,
                                                         std::optional<ScreenPicture> picture);
     QCoro::Task<AnalyzeResult> followUp(QString prompt, std::optional<ScreenPicture> picture);
+    // The failure type of what a request raised, logged.
+    static FailureType failureOf(const std::exception_ptr& error, const char* what);
 
     PromptModel& m_model;
     ReliableApiCaller m_caller;

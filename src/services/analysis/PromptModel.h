@@ -14,7 +14,7 @@ public:
 
     // One request with the prompt as the only user content (and the screen picture beside it,
     // when given and the model takes pictures); the answer's text, none when the answer
-    // carries no text. Raises GeminiError on failure.
+    // carries no text. Raises ModelError on failure.
     virtual QCoro::Task<std::optional<QString>> generate(QString prompt,
                                                          std::optional<ScreenPicture> picture) = 0;
     // Whether the service answers at all; never raises.

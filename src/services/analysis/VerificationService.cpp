@@ -49,6 +49,10 @@ VerificationService::verify(VellaroResponse draft, QString projectFiles, UserPro
         if (!decoded || !decoded->is_object())
             co_return std::nullopt;
         co_return VerificationResult::fromJson(*decoded);
+    } catch (const ModelError& e) {
+        qCWarning(lcVerify).noquote().nospace()
+            << "verification unavailable: " << enumNames::name(e.failure()) << " (" << e.detail()
+            << ")";
     } catch (const std::exception& e) {
         qCWarning(lcVerify).noquote().nospace() << "verification unavailable: " << e.what();
     } catch (...) {

@@ -150,16 +150,15 @@ ProjectContext ProjectContextService::previewObserve(const FileTexts& files,
     return observed(find(projectPath), files, projectPath);
 }
 
-QCoro::Task<ProjectContext> ProjectContextService::recordAnalysis(ProjectContext context) {
+ProjectContext ProjectContextService::recordAnalysis(const ProjectContext& context) {
     // One more than the stored count, read and written in one transaction: counting from the
     // record passed in would lose the analyses that finished meanwhile.
     const LocalDateTime now = m_clock.now();
-    co_return updateRecord(context.projectPath(), context,
-                           [&](std::optional<ProjectContext> current) {
-                               // Never empty: the record passed in stands in for one that is not
-                               // stored.
-                               const ProjectContext stored = current.value_or(context);
-                               return stored.copyWith(std::nullopt, std::nullopt, now, std::nullopt,
-                                                      stored.totalAnalysesCount() + 1);
-                           });
+    return updateRecord(context.projectPath(), context, [&](std::optional<ProjectContext> current) {
+        // Never empty: the record passed in stands in for one that is not
+        // stored.
+        const ProjectContext stored = current.value_or(context);
+        return stored.copyWith(std::nullopt, std::nullopt, now, std::nullopt,
+                               stored.totalAnalysesCount() + 1);
+    });
 }

@@ -31,7 +31,9 @@ public:
     // The record `observe` would store for these files, without storing anything (a record
     // still under its legacy key stays there).
     ProjectContext previewObserve(const FileTexts& files, const QString& projectPath) const;
-    QCoro::Task<ProjectContext> recordAnalysis(ProjectContext context);
+    // Counts one more analysis of the record's project, now. Stored at once, so that it can join
+    // a store transaction with other writes.
+    ProjectContext recordAnalysis(const ProjectContext& context);
 
 private:
     std::optional<ProjectContext> read(const Json& value) const;

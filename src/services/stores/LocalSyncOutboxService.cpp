@@ -9,14 +9,14 @@ LocalSyncOutboxService::LocalSyncOutboxService(Box box, const Clock& clock)
     : m_box(std::move(box))
     , m_clock(clock) {}
 
-QCoro::Task<SyncOutboxEvent> LocalSyncOutboxService::enqueue(SyncEventType type, Json metadata) {
+SyncOutboxEvent LocalSyncOutboxService::enqueue(SyncEventType type, const Json& metadata) {
     const LocalDateTime now = m_clock.now();
     const QString id =
         QString::number(now.microsSinceEpoch()) + QLatin1Char('_') + enumNames::name(type);
     const SyncOutboxEvent event(id, type, SyncEventStatus::pending, now,
                                 SyncOutboxEvent::safeMetadata(metadata));
     m_box.put(id, event.toMap());
-    co_return event;
+    return event;
 }
 
 QList<SyncOutboxEvent> LocalSyncOutboxService::all() const {
@@ -83,5 +83,5 @@ LocalSyncOutboxService::enqueueProjectLinked(ProjectContext record, std::optiona
     metadata["linkedAtOnboarding"] = record.linkedAtOnboarding();
     if (source)
         metadata["source"] = json::toStd(*source);
-    co_return co_await enqueue(SyncEventType::projectLinked, std::move(metadata));
+    co_return enqueue(SyncEventType::projectLinked, metadata);
 }

@@ -17,8 +17,9 @@ class LocalSyncOutboxService {
 public:
     explicit LocalSyncOutboxService(Box box, const Clock& clock = SystemClock::instance());
 
-    // Only plain values of the metadata are kept.
-    QCoro::Task<SyncOutboxEvent> enqueue(SyncEventType type, Json metadata);
+    // Only plain values of the metadata are kept. Stored at once, so that it can join a store
+    // transaction with other writes.
+    SyncOutboxEvent enqueue(SyncEventType type, const Json& metadata);
     // A linked project: its key, stack and whether onboarding linked it; `source` names where
     // discovery found it (none for a folder the user picked).
     QCoro::Task<SyncOutboxEvent> enqueueProjectLinked(ProjectContext record,

@@ -158,7 +158,7 @@ void screenshots::saveSettingsScreens() {
         SettingsShell w(SettingsTab::privacy);
         LocalSyncOutboxService* outbox = &w.s.state().services().outbox;
         for (int i = 0; i < 3; ++i)
-            async::runToEnd(outbox->enqueue(SyncEventType::analysisCreated, Json::object()));
+            outbox->enqueue(SyncEventType::analysisCreated, Json::object());
         w.writeConfig(Json{{"geminiApiKey", "AIzaSyScreenshot0123456789"},
                            {"geminiBaseUrl", gemini.baseUrl().toStdString()},
                            {"azureOpenAiEndpoint", azure.endpoint().toStdString()},

@@ -388,10 +388,10 @@ protected:
 TEST_F(PrivacyTabTest, QueueCardCountsTheOutboxAndFlushes) {
     LocalSyncOutboxService& outbox = s.state().services().outbox;
     for (int i = 0; i < 5; ++i)
-        await(outbox.enqueue(SyncEventType::analysisCreated, Json::object()));
+        outbox.enqueue(SyncEventType::analysisCreated, Json::object());
     await(outbox.flushPending());
     for (int i = 0; i < 2; ++i)
-        await(outbox.enqueue(SyncEventType::analysisCreated, Json::object()));
+        outbox.enqueue(SyncEventType::analysisCreated, Json::object());
     open();
     EXPECT_EQ(tab->queueCard()->description(), "2 pending · 7 safe metadata events stored locally");
     EXPECT_EQ(tab->flushButton()->label(), "Flush local queue");

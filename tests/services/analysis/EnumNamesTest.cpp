@@ -66,9 +66,11 @@ TEST(EnumNames, EveryEnumerationKeepsItsStoredNamesAndFallback) {
     checkNames<ProjectAuditCategory>("ProjectAuditCategory",
                                      {"security", "bug", "accessibility", "responsive"},
                                      ProjectAuditCategory::bug);
-    checkNames<FailureType>(
-        "FailureType", {"networkTimeout", "rateLimited", "invalidResponse", "noApiKey", "unknown"},
-        FailureType::unknown);
+    checkNames<FailureType>("FailureType",
+                            {"networkTimeout", "rateLimited", "invalidResponse", "noApiKey",
+                             "keyRefused", "modelNotFound", "badRequest", "serverError",
+                             "networkUnreachable", "unsupportedLocation", "unknown"},
+                            FailureType::unknown);
     checkNames<ScreenPictureConsent>("ScreenPictureConsent", {"ask", "allowed", "declined"},
                                      ScreenPictureConsent::ask);
     // Written only: traces, sync events and command output.

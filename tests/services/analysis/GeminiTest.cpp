@@ -1,4 +1,5 @@
 #include "platform/QtHttpClient.h"
+#include "services/analysis/FailureMessage.h"
 #include "services/analysis/GeminiPromptModel.h"
 #include "services/analysis/GeminiService.h"
 #include "services/analysis/GeminiSystemInstruction.h"
@@ -8,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -31,13 +33,31 @@ protected:
         config.generationTimeout = 400ms;
     }
 
+    // As the application makes it, except that the pauses between tries are recorded instead
+    // of waited and the jitter is left out.
+    ReliableApiCaller caller() {
+        return ReliableApiCaller(
+            limit(),
+            [this](std::chrono::milliseconds d) -> QCoro::Task<> {
+                pauses.append(d.count());
+                co_return;
+            },
+            [] { return 0.0; }, ReliableApiCaller::firstPauseFor(limit()));
+    }
+    std::chrono::milliseconds limit() const { return config.generationTimeout + 2s; }
+
     AnalyzeResult analyze(const QString& prompt = QStringLiteral("full prompt")) {
         GeminiPromptModel model(http, config);
-        GeminiService service(model, ReliableApiCaller(config.generationTimeout + 2s));
+        GeminiService service(model, caller());
         return await(service.analyze(prompt));
     }
 
+    static QString sentenceFor(const AnalyzeResult& result) {
+        return failureMessage::forFailure(result.failure(), QStringLiteral("gemini-2.5-flash"));
+    }
+
     FakeGeminiServer server;
+    QList<qint64> pauses;
     QtHttpClient http;
     AppConfig config;
 };
@@ -104,60 +124,168 @@ TEST_F(GeminiTest, TwoUnreadableAnswersAreAnInvalidResponse) {
     }
 }
 
-TEST_F(GeminiTest, ClassifiesFailuresWithoutResending) {
+TEST_F(GeminiTest, EachRefusalIsToldByItsOwnSentenceAndOnlyServerTroubleIsAskedAgain) {
+    const QString kBadRequest = QStringLiteral(
+        "Gemini couldn't accept this request \u2014 try a shorter request or fewer files.");
+    const QString kKeyRefused =
+        QStringLiteral("Gemini refused the API key \u2014 check the key in settings.");
+    const QString kQuota = QStringLiteral("Gemini is out of quota or credits right now \u2014 "
+                                          "switch on mock mode or update billing, then try again.");
+    const QString kServer =
+        QStringLiteral("Gemini is having trouble right now \u2014 try again in a few minutes.");
+    const QString kSlow = QStringLiteral(
+        "This is taking longer than usual \u2014 check your connection and try again.");
     struct Case {
         FakeResponse response;
-        FailureType expected;
+        int requests; // how many reached the server
+        QString sentence;
     };
     const Case cases[] = {
+        {FakeGeminiServer::error(400, "Request contains an invalid argument.", "INVALID_ARGUMENT"),
+         1, kBadRequest},
+        {FakeResponse::json(400, R"({"error":{"code":400}})"), 1, kBadRequest},
         {FakeGeminiServer::error(400, "API key not valid. Please pass a valid API key.",
                                  "INVALID_ARGUMENT", "API_KEY_INVALID"),
-         FailureType::noApiKey},
+         1, QStringLiteral("Vellaro isn't fully set up yet \u2014 check settings.")},
         {FakeGeminiServer::error(400, "User location is not supported for the API use.",
                                  "FAILED_PRECONDITION"),
-         FailureType::unknown},
-        {FakeGeminiServer::error(429,
-                                 "You exceeded your current quota, please check your plan and "
-                                 "billing details.",
-                                 "RESOURCE_EXHAUSTED"),
-         FailureType::rateLimited},
-        {FakeGeminiServer::error(404,
-                                 "models/gemini-9 is not found for API version v1beta, or is not "
-                                 "supported for GenerateContent.",
-                                 "NOT_FOUND"),
-         FailureType::networkTimeout},
+         1,
+         QStringLiteral("Gemini isn't available in your region \u2014 switch on mock mode to keep "
+                        "working.")},
+        {FakeGeminiServer::error(401, "Request had invalid authentication credentials.",
+                                 "UNAUTHENTICATED"),
+         1, kKeyRefused},
         {FakeGeminiServer::error(403,
                                  "Method doesn't allow unregistered callers (callers without "
                                  "established identity).",
                                  "PERMISSION_DENIED"),
-         FailureType::networkTimeout},
-        {FakeGeminiServer::error(400, "Please use a valid role: user, model.", "INVALID_ARGUMENT"),
-         FailureType::networkTimeout},
-        {FakeGeminiServer::error(500, "An internal error has occurred.", "INTERNAL"),
-         FailureType::unknown},
+         1, kKeyRefused},
+        // A proxy's page is no error object: the status alone tells.
+        {FakeResponse::json(403, "<html><body>Forbidden</body></html>"), 1, kKeyRefused},
+        {FakeGeminiServer::error(404,
+                                 "models/gemini-2.5-flash is not found for API version v1beta, or "
+                                 "is not supported for generateContent.",
+                                 "NOT_FOUND"),
+         1,
+         QStringLiteral("Gemini can't find the model gemini-2.5-flash \u2014 choose another model "
+                        "in settings.")},
+        {FakeGeminiServer::error(429,
+                                 "You exceeded your current quota, please check your plan and "
+                                 "billing details.",
+                                 "RESOURCE_EXHAUSTED"),
+         1, kQuota},
+        {FakeResponse::json(429, ""), 1, kQuota},
+        {FakeGeminiServer::error(500, "An internal error has occurred.", "INTERNAL"), 4, kServer},
+        {FakeResponse::json(502, "<html>Bad Gateway</html>"), 4, kServer},
         {FakeGeminiServer::error(503, "The model is overloaded. Please try again later.",
                                  "UNAVAILABLE"),
-         FailureType::unknown},
-        {FakeResponse::json(403, "<html><body>Forbidden</body></html>"), FailureType::unknown},
-        {FakeResponse::json(200, ""), FailureType::unknown},
-        {FakeResponse::json(400, R"({"error":{"code":400}})"), FailureType::unknown},
-        {FakeResponse::of(FakeResponse::Mode::neverAnswer), FailureType::networkTimeout},
+         4, kServer},
+        {FakeResponse::json(529, R"({"error":{"message":"Overloaded"}})"), 4, kServer},
+        {FakeGeminiServer::error(501, "Method not implemented.", "UNIMPLEMENTED"), 1, kServer},
+        {FakeGeminiServer::error(504, "Deadline exceeded.", "DEADLINE_EXCEEDED"), 1, kSlow},
+        {FakeResponse::of(FakeResponse::Mode::neverAnswer), 1, kSlow},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.response.body.toStdString());
+        SCOPED_TRACE(c.response.status);
         FakeGeminiServer fresh;
         ASSERT_TRUE(fresh.start());
         fresh.enqueue(c.response);
         config.geminiBaseUrl = fresh.baseUrl();
-        EXPECT_EQ(analyze().failure(), c.expected) << c.response.body.toStdString();
-        EXPECT_EQ(fresh.generateCount(), 1) << c.response.body.toStdString();
+        pauses.clear();
+        EXPECT_EQ(sentenceFor(analyze()), c.sentence);
+        EXPECT_EQ(fresh.generateCount(), c.requests);
+        // Between tries the pause doubles.
+        EXPECT_EQ(pauses.size(), c.requests - 1);
+        for (qsizetype i = 1; i < pauses.size(); ++i)
+            EXPECT_EQ(pauses[i], 2 * pauses[i - 1]);
     }
 }
 
-TEST_F(GeminiTest, DroppedConnectionIsUnknown) {
-    // Qt's HTTP layer itself may resend once on a connection closed before any answer.
-    server.enqueue(FakeResponse::of(FakeResponse::Mode::close));
-    EXPECT_EQ(analyze().failure(), FailureType::unknown);
-    EXPECT_LE(server.generateCount(), 2);
+TEST_F(GeminiTest, AnOverloadedServiceIsAskedAgainAndItsAnswerTaken) {
+    server.enqueue(FakeGeminiServer::error(503, "The model is overloaded.", "UNAVAILABLE"));
+    server.enqueue(FakeResponse::json(500, "{}"));
+    server.enqueueAnswer(kDraft);
+    EXPECT_TRUE(analyze().isSuccess());
+    EXPECT_EQ(server.generateCount(), 3);
+    const qint64 first = ReliableApiCaller::firstPauseFor(limit()).count();
+    EXPECT_EQ(pauses, (QList<qint64>{first, 2 * first}));
+}
+
+TEST_F(GeminiTest, RetryAfterIsWaitedForOrTheFailureStandsWhenItWouldOutlastTheLimit) {
+    config.generationTimeout = 10s;
+    auto overloaded = [](const QByteArray& retryAfter) {
+        auto r = FakeGeminiServer::error(503, "The model is overloaded.", "UNAVAILABLE");
+        r.headers = {{"Retry-After", retryAfter}};
+        return r;
+    };
+    server.enqueue(overloaded("3"));
+    server.enqueueAnswer(kDraft);
+    EXPECT_TRUE(analyze().isSuccess());
+    EXPECT_EQ(pauses, (QList<qint64>{3000}));
+
+    // Two minutes are more than the request may take: no second try.
+    FakeGeminiServer patient;
+    ASSERT_TRUE(patient.start());
+    patient.enqueue(overloaded("120"));
+    patient.enqueueAnswer(kDraft);
+    config.geminiBaseUrl = patient.baseUrl();
+    pauses.clear();
+    EXPECT_EQ(analyze().failure(), FailureType::serverError);
+    EXPECT_EQ(patient.generateCount(), 1);
+    EXPECT_TRUE(pauses.isEmpty());
+}
+
+TEST_F(GeminiTest, ConnectionFailuresAreToldAsSuchAndNotAskedAgain) {
+    const QString kUnreachable = QStringLiteral(
+        "Vellaro can't reach Gemini \u2014 check your internet connection and try again.");
+    config.generationTimeout = 3s;
+    auto cutOff = [](std::chrono::milliseconds after) {
+        auto r = FakeGeminiServer::answer(kDraft);
+        r.mode = FakeResponse::Mode::cutOff;
+        r.delay = after;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<QString(FakeGeminiServer&)> setUp; // gives the base URL to use
+    };
+    const Case cases[] = {
+        {"refused",
+         [](FakeGeminiServer& s) {
+             const QString url = s.baseUrl();
+             s.http.stop();
+             return url;
+         }},
+        {"dropped after the headers",
+         [&](FakeGeminiServer& s) {
+             s.enqueue(cutOff(0ms));
+             return s.baseUrl();
+         }},
+        {"gone in the middle of the answer",
+         [&](FakeGeminiServer& s) {
+             s.enqueue(cutOff(300ms));
+             return s.baseUrl();
+         }},
+        {"no such host",
+         [](FakeGeminiServer&) { return QStringLiteral("https://nonexistent.invalid"); }},
+        {"TLS with a plain HTTP server",
+         [](FakeGeminiServer& s) {
+             return QStringLiteral("https://127.0.0.1:%1").arg(s.http.port());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGeminiServer fresh;
+        ASSERT_TRUE(fresh.start());
+        config.geminiBaseUrl = c.setUp(fresh);
+        pauses.clear();
+        const AnalyzeResult result = analyze();
+        EXPECT_EQ(sentenceFor(result), kUnreachable);
+        EXPECT_TRUE(pauses.isEmpty());
+        // Qt's HTTP layer itself may resend once on a connection closed before any answer.
+        EXPECT_LE(fresh.generateCount(), 2);
+    }
 }
 
 TEST_F(GeminiTest, TricklingServerRunsIntoTheTimeLimit) {
@@ -176,34 +304,29 @@ TEST_F(GeminiTest, WithoutAKeyNothingIsSent) {
     EXPECT_TRUE(server.http.requests().isEmpty());
 }
 
-TEST_F(GeminiTest, RefusedConnectionIsUnknown) {
-    server.http.stop();
-    EXPECT_EQ(analyze().failure(), FailureType::unknown);
-}
-
 TEST_F(GeminiTest, NeverSendsTheKeyToAPlainHttpHost) {
     config.geminiBaseUrl = QStringLiteral("http://example.invalid");
     EXPECT_EQ(analyze().failure(), FailureType::unknown);
 }
 
-TEST(GeminiFailure, RateConditionsInServerMessages) {
+TEST(GeminiFailure, QuotaConditionsInServerMessages) {
     struct Case {
         const char* message;
-        FailureType expected;
+        bool quota;
     };
     const Case cases[] = {
-        {"Resource has been exhausted (e.g. check quota).", FailureType::rateLimited},
-        {"RESOURCE_EXHAUSTED", FailureType::rateLimited},
-        {"Rate limit reached", FailureType::rateLimited},
-        {"You are rate-limited", FailureType::rateLimited},
-        {"Your credit balance is too low", FailureType::rateLimited},
-        {"Enable billing to continue", FailureType::rateLimited},
-        {"not supported for GenerateContent", FailureType::networkTimeout},
-        {"Accurate generation failed", FailureType::networkTimeout},
-        {"Request contains an invalid argument.", FailureType::networkTimeout},
+        {"Resource has been exhausted (e.g. check quota).", true},
+        {"RESOURCE_EXHAUSTED", true},
+        {"Rate limit reached", true},
+        {"You are rate-limited", true},
+        {"Your credit balance is too low", true},
+        {"Enable billing to continue", true},
+        {"not supported for GenerateContent", false},
+        {"Accurate generation failed", false},
+        {"Request contains an invalid argument.", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GeminiService::failureForServerMessage(QString::fromUtf8(c.message)), c.expected)
+        EXPECT_EQ(GeminiPromptModel::mentionsQuota(QString::fromUtf8(c.message)), c.quota)
             << c.message;
 }
 
@@ -234,13 +357,13 @@ TEST_F(GeminiTest, FollowUpsSendTheirTextsAndMapFailures) {
         FakeGeminiServer::error(400, "API key not valid.", "INVALID_ARGUMENT", "API_KEY_INVALID"));
     server.enqueueAnswer(kDraft);
     GeminiPromptModel model(http, config);
-    GeminiService service(model, ReliableApiCaller(config.generationTimeout + 2s));
+    GeminiService service(model, caller());
     EXPECT_EQ(await(service.correctDraft("p", draft, "FULL")).failure(),
               FailureType::invalidResponse);
     EXPECT_EQ(await(service.correctDraft("p", draft, "FULL")).failure(),
               FailureType::networkTimeout);
     EXPECT_EQ(await(service.regenerateStaleDraft("FULL", "u", draft)).failure(),
-              FailureType::unknown);
+              FailureType::noApiKey);
     EXPECT_TRUE(await(service.regenerateStaleDraft("FULL", "u", draft)).isSuccess());
     EXPECT_EQ(server.generateCount(), 4);
     EXPECT_TRUE(server.http.requests()[0].body.contains("QUALITY CHECK FLAGGED THIS PROBLEM"));
@@ -310,10 +433,13 @@ TEST_F(GeminiTest, HealthCheckCountsTokens) {
 
 TEST(ReliableApiCaller, RetriesWithGrowingPausesAndRethrowsTheLastError) {
     QList<qint64> pauses;
-    ReliableApiCaller caller(1s, [&pauses](std::chrono::milliseconds d) -> QCoro::Task<> {
-        pauses.append(d.count());
-        co_return;
-    });
+    ReliableApiCaller caller(
+        1s,
+        [&pauses](std::chrono::milliseconds d) -> QCoro::Task<> {
+            pauses.append(d.count());
+            co_return;
+        },
+        [] { return 0.0; });
     int calls = 0;
     auto failing = [&calls]() -> QCoro::Task<int> {
         ++calls;
@@ -347,6 +473,44 @@ TEST(ReliableApiCaller, AnAttemptThatHangsIsCutOff) {
         co_return 1;
     };
     EXPECT_THROW(await(caller.callWithRetry<int>(hanging, 1)), AttemptTimeout);
+}
+
+TEST(ReliableApiCaller, JitterAddsUpToHalfOfEachPause) {
+    ReliableApiCaller caller(1s, &async::sleep, [] { return 0.5; });
+    EXPECT_EQ(caller.backoff(1), 625ms);
+    EXPECT_EQ(caller.backoff(2), 1250ms);
+    EXPECT_EQ(caller.backoff(3), 2500ms);
+    EXPECT_EQ(ReliableApiCaller::firstPauseFor(47s), 500ms);
+    EXPECT_EQ(ReliableApiCaller::firstPauseFor(4500ms), 50ms);
+}
+
+TEST(ReliableApiCaller, RetriesEndWithinTheBudgetAndOnlyForFailuresWorthIt) {
+    const auto noPause = [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };
+    int calls = 0;
+    // The first attempt fails at once, the second would hang for far longer than the budget.
+    std::function<QCoro::Task<int>()> busyThenHanging = [&calls]() -> QCoro::Task<int> {
+        if (++calls == 1)
+            throw std::runtime_error("busy");
+        co_await async::sleep(10s);
+        co_return 1;
+    };
+    ReliableApiCaller::Policy policy;
+    policy.maxAttempts = 3;
+    policy.advise = [](const std::exception_ptr&) { return RetryAdvice{true, std::nullopt}; };
+    policy.budget = 300ms;
+    ReliableApiCaller caller(
+        5s, noPause, [] { return 0.0; }, 10ms);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(await(caller.callWithRetry<int>(busyThenHanging, policy)), AttemptTimeout);
+    // Cut when the budget ended, not after the attempt limit of 5 s; no third attempt.
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(calls, 2);
+
+    calls = 0;
+    policy.advise = [](const std::exception_ptr&) { return RetryAdvice{false, std::nullopt}; };
+    EXPECT_THROW(await(caller.callWithRetry<int>(busyThenHanging, policy)), std::runtime_error);
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "security/RateLimiter.h"
 #include "security/RequestValidator.h"
+#include "services/analysis/FailureMessage.h"
 #include "understanding/FrustrationDetector.h"
 #include "understanding/IntentPreChecker.h"
 
@@ -63,6 +64,38 @@ TEST(RateLimiter, AllowsOneHundredPerDayCountingTheExactBoundary) {
     EXPECT_FALSE(limiter.canMakeRequest());
     clock.current = clock.current.addMicros(1);
     EXPECT_TRUE(limiter.canMakeRequest());
+}
+
+TEST(RateLimiter, SaysWhenTheNextRequestIsAllowedInASentenceOfItsOwn) {
+    ManualClock clock;
+    RateLimiter limiter(clock);
+    const LocalDateTime start = clock.current;
+    EXPECT_EQ(limiter.allowedAgainAt(), start);
+    for (int i = 0; i < 5; ++i) {
+        limiter.recordRequest();
+        clock.advanceSeconds(2);
+    }
+    // The first start leaves the minute 60 s after it, 50 s from now.
+    EXPECT_EQ(limiter.allowedAgainAt(), start.addMicros(60'000'000));
+    EXPECT_EQ(
+        failureMessage::forRateLimit(limiter.allowedAgainAt(), clock.current),
+        QStringLiteral("Vellaro runs at most 5 analyses a minute \u2014 try again in 50 seconds."));
+    EXPECT_EQ(
+        failureMessage::forRateLimit(clock.current.addMicros(400'000), clock.current),
+        QStringLiteral("Vellaro runs at most 5 analyses a minute \u2014 try again in 1 second."));
+
+    // A full day: the oldest start leaves just after a day, at a time of day named.
+    ManualClock day(LocalDateTime::fromLocal(QDate(2026, 3, 10), QTime(9, 0)));
+    RateLimiter daily(day);
+    for (int i = 0; i < 100; ++i) {
+        daily.recordRequest();
+        day.advanceSeconds(60);
+    }
+    const LocalDateTime next = daily.allowedAgainAt();
+    EXPECT_EQ(next, LocalDateTime::fromLocal(QDate(2026, 3, 11), QTime(9, 0)).addMicros(1));
+    EXPECT_EQ(failureMessage::forRateLimit(next, day.current),
+              QStringLiteral(
+                  "Vellaro runs at most 100 analyses a day \u2014 try again tomorrow at 09:00."));
 }
 
 TEST(FrustrationDetector, NeedsTwoSignals) {

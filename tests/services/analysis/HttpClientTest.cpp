@@ -3,6 +3,8 @@
 #include "FakeHttpServer.h"
 #include "TestSupport.h"
 
+#include <QNetworkProxy>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -85,6 +87,39 @@ TEST_F(HttpClientTest, RefusedConnectionIsAFailureValue) {
     request.timeout = 2s;
     const HttpReply reply = await(client.postJson(request));
     EXPECT_EQ(reply.failure, HttpFailure::connection);
+}
+
+TEST_F(HttpClientTest, AProxyThatRefusesIsAConnectionFailure) {
+    const quint16 closed = server.port();
+    server.stop();
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closed));
+    // Requests to this machine bypass a proxy; one to a named host goes through it.
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("https://generativelanguage.example/v1beta/x"));
+    request.timeout = 2s;
+    const HttpReply reply = await(client.postJson(request));
+    QNetworkProxy::setApplicationProxy(before);
+    EXPECT_EQ(reply.failure, HttpFailure::connection);
+    EXPECT_TRUE(reply.errorText.contains(QStringLiteral("proxy"), Qt::CaseInsensitive))
+        << reply.errorText.toStdString();
+}
+
+TEST(HttpReply, RetryAfterReadsSecondsOrADate) {
+    const QDateTime now =
+        QDateTime::fromString(QStringLiteral("2026-10-21T07:28:00Z"), Qt::ISODate);
+    const auto retryAfter = [&](const QByteArray& value) {
+        HttpReply reply;
+        reply.headers = {{"retry-after", value}};
+        return reply.retryAfter(now);
+    };
+    EXPECT_EQ(retryAfter("26"), std::optional(26000ms));
+    EXPECT_EQ(retryAfter("Wed, 21 Oct 2026 07:28:30 GMT"), std::optional(30000ms));
+    EXPECT_EQ(retryAfter("Wed, 21 Oct 2026 07:27:00 GMT"), std::nullopt);
+    EXPECT_EQ(retryAfter("-3"), std::nullopt);
+    EXPECT_EQ(retryAfter("soon"), std::nullopt);
+    EXPECT_EQ(HttpReply().retryAfter(now), std::nullopt);
 }
 
 TEST(HttpSecrets, SendsKeysOnlyOverHttpsOrToThisMachine) {

@@ -169,6 +169,48 @@ TEST_F(VerificationTest, RetriesOnceThenGivesUp) {
     EXPECT_EQ(azure.chatCount(), 4);
 }
 
+TEST_F(VerificationTest, OnlyFailuresThatMayPassAreTriedTwiceAndEachIsToldForWhatItIs) {
+    auto cutOff = FakeAzureServer::answer(R"({"passed":true})");
+    cutOff.mode = FakeResponse::Mode::cutOff;
+    auto patient = FakeAzureServer::error(429, "429", "Please retry after 60 seconds.");
+    patient.headers = {{"Retry-After", "60"}};
+    struct Case {
+        FakeResponse response;
+        int requests;
+        FailureType failure;
+    };
+    const Case cases[] = {
+        {FakeAzureServer::error(400, "content_filter", "The response was filtered."), 1,
+         FailureType::badRequest},
+        {FakeAzureServer::error(401, "401", "Access denied due to invalid subscription key."), 1,
+         FailureType::keyRefused},
+        {FakeAzureServer::error(404, "DeploymentNotFound", "The API deployment does not exist."), 1,
+         FailureType::modelNotFound},
+        {FakeAzureServer::error(429, "429", "Requests have exceeded token rate limit."), 2,
+         FailureType::rateLimited},
+        // Asked to come back later than the request may take: not asked again.
+        {patient, 1, FailureType::rateLimited},
+        {FakeAzureServer::error(503, "503", "Service unavailable."), 2, FailureType::serverError},
+        {cutOff, 2, FailureType::networkUnreachable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.response.status);
+        FakeAzureServer fresh;
+        ASSERT_TRUE(fresh.start());
+        fresh.enqueue(c.response);
+        config.azureOpenAiEndpoint = fresh.endpoint();
+        AzureOpenAIClient client(http, config, ReliableApiCaller(2s, fastPause()));
+        std::optional<FailureType> failure;
+        try {
+            await(client.chat(QStringLiteral("check this"), true));
+        } catch (const AzureError& e) {
+            failure = e.failure();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(fresh.chatCount(), c.requests);
+    }
+}
+
 TEST_F(VerificationTest, TheKeyNeverTravelsInTheClear) {
     config.azureOpenAiEndpoint = QStringLiteral("http://example.invalid");
     AzureOpenAIClient client(http, config);

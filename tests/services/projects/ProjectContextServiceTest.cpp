@@ -53,7 +53,7 @@ TEST(ProjectKeyForm, StablePathHash) {
 
 TEST_F(ProjectContextServiceTest, LinkTwiceKeepsDatesCountAndOnboardingFlag) {
     const auto first = await(service->link("/w/app", "React", {"a.tsx"}, true));
-    const auto counted = await(service->recordAnalysis(first));
+    const auto counted = service->recordAnalysis(first);
     clock.advance(60);
     const auto again = await(service->link("/w/app", "Next.js", {"b.tsx"}, false));
     EXPECT_EQ(again.firstSeenAt(), first.firstSeenAt());
@@ -99,7 +99,7 @@ TEST_F(ProjectContextServiceTest, ObserveThenRecordAnalysis) {
     EXPECT_EQ(observed.detectedStack(), "React");
     EXPECT_EQ(observed.fileNames(), QStringList({"package.json", "src/App.tsx"}));
     clock.advance(5);
-    await(service->recordAnalysis(observed));
+    service->recordAnalysis(observed);
     const auto stored = service->get("/w/new");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->totalAnalysesCount(), 1);
@@ -196,10 +196,10 @@ TEST_F(ProjectContextServiceTest, InterleavedAnalysesOfOneProjectLoseNoCount) {
 
     const ProjectContext a = await(service->observe(files, path));
     const ProjectContext b = await(second.observe(files, path));
-    await(service->recordAnalysis(a));
+    service->recordAnalysis(a);
     const ProjectContext late = await(second.observe(files, path)); // read before the count
     (void)late;
-    await(second.recordAnalysis(b));
+    second.recordAnalysis(b);
     EXPECT_EQ(service->get(path)->totalAnalysesCount(), 2);
 
     // A link made from a record read before the counts keeps them too.

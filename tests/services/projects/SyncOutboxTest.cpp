@@ -36,7 +36,7 @@ TEST_F(SyncOutboxTest, EnqueueKeepsOnlyPlainValuesInOrder) {
         {"projectPathHash", "abc"},      {"nested", {{"code", "x"}}}, {"filesRead", 3},
         {"verificationStatus", nullptr}, {"mixed", {"a", 1}},         {"names", {"a", "b"}},
         {"freshnessRegenerated", false}};
-    const auto event = await(outbox->enqueue(SyncEventType::analysisCreated, metadata));
+    const auto event = outbox->enqueue(SyncEventType::analysisCreated, metadata);
     EXPECT_EQ(event.id(), "1780000000123456_analysisCreated");
     EXPECT_EQ(
         json::dump(event.payload()),
@@ -50,8 +50,8 @@ TEST_F(SyncOutboxTest, EnqueueKeepsOnlyPlainValuesInOrder) {
 }
 
 TEST_F(SyncOutboxTest, SameMicrosecondAndTypeReplaces) {
-    await(outbox->enqueue(SyncEventType::projectLinked, {{"n", 1}}));
-    await(outbox->enqueue(SyncEventType::projectLinked, {{"n", 2}}));
+    outbox->enqueue(SyncEventType::projectLinked, {{"n", 1}});
+    outbox->enqueue(SyncEventType::projectLinked, {{"n", 2}});
     const auto all = outbox->all();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all.first().payload().at("n"), 2);
@@ -65,7 +65,7 @@ TEST_F(SyncOutboxTest, FlushMarksPendingAndSummaryLabels) {
 
     for (int i = 0; i < 3; ++i) {
         clock.current = clock.current.addMicros(1);
-        await(outbox->enqueue(SyncEventType::analysisCreated, Json::object()));
+        outbox->enqueue(SyncEventType::analysisCreated, Json::object());
     }
     box.put(QStringLiteral("f1"), Json{{"id", "f1"}, {"status", "failed"}});
     box.put(QStringLiteral("junk"), Json(5));
