@@ -25,7 +25,7 @@ int runPath(CliContext& c) {
         out["file"] = json::toStd(store.filePath());
         c.printJson(out);
     } else {
-        c.out << store.filePath() << "\n";
+        c.out << terminalText::safe(store.filePath()) << "\n";
     }
     return 0;
 }
@@ -52,7 +52,7 @@ int runShow(CliContext& c) {
         c.printJson(out);
         return 0;
     }
-    c.out << "file                 " << store.filePath() << "\n"
+    c.out << "file                 " << terminalText::safe(store.filePath()) << "\n"
           << "geminiApiKey         " << masked(config.geminiApiKey) << "\n"
           << "geminiModel          " << terminalText::safe(config.geminiModel) << "\n"
           << "geminiBaseUrl        " << terminalText::safe(config.geminiBaseUrl) << "\n"
@@ -116,13 +116,14 @@ int runSetSecret(CliContext& c, AiServiceSetup::Secret secret, const QString& va
         out["file"] = json::toStd(store.filePath());
         c.printJson(out);
     } else if (removing) {
-        c.out << "Removed " << key << "; neither the keyring nor " << store.filePath()
-              << " keeps it\n";
+        c.out << "Removed " << key << "; neither the keyring nor "
+              << terminalText::safe(store.filePath()) << " keeps it\n";
     } else if (inKeyring) {
-        c.out << "Saved " << key << " in the desktop keyring; " << store.filePath()
-              << " keeps none\n";
+        c.out << "Saved " << key << " in the desktop keyring; "
+              << terminalText::safe(store.filePath()) << " keeps none\n";
     } else {
-        c.out << "Saved " << key << " in " << store.filePath() << " (readable by you only)\n";
+        c.out << "Saved " << key << " in " << terminalText::safe(store.filePath())
+              << " (readable by you only)\n";
         if (!setup.keyringProblem().isEmpty())
             c.err << "vellaro-cli: no desktop keyring took it: "
                   << terminalText::safe(setup.keyringProblem()) << "\n";
@@ -165,7 +166,7 @@ int runSet(CliContext& c) {
         out["file"] = json::toStd(store.filePath());
         c.printJson(out);
     } else {
-        c.out << "Saved " << key << " in " << store.filePath() << "\n";
+        c.out << "Saved " << key << " in " << terminalText::safe(store.filePath()) << "\n";
     }
     return 0;
 }

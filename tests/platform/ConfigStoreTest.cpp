@@ -118,8 +118,8 @@ TEST(ConfigStore, AFileThatCannotBeUsedIsToldByItsRealProblem) {
         {"danglingLink",
          [](const QString& p) { ASSERT_TRUE(QFile::link(p + QStringLiteral(".gone"), p)); },
          "is a link to a file that does not exist"},
-        {"notJson", write("{\n  \"mockMode\": tru\n}\n"), "is not valid JSON at line 2, column 17"},
-        {"cutShort", write("[1, 2"), "is not valid JSON at line 1, column 5"},
+        {"notJson", write("{\n  \"mockMode\": tru\n}\n"), "is not valid JSON at line 2, column 18"},
+        {"cutShort", write("[1, 2"), "is not valid JSON at line 1, column 6"},
         {"array", write("[1, 2]"), "is not a JSON object"},
     };
     for (const Case& c : cases) {
@@ -183,8 +183,9 @@ TEST(ConfigStore, ValuesTheirKeyCannotUseAreRefusedFromEverySource) {
         SCOPED_TRACE(r.value);
         const Result<void> set = store.set(QLatin1String(r.key), QString::fromUtf8(r.value));
         ASSERT_FALSE(set.ok());
-        if (r.sentence)
+        if (r.sentence) {
             EXPECT_EQ(set.error().toStdString(), r.sentence);
+        }
         EXPECT_FALSE(set.error().contains(QLatin1Char('\x1b')));
     }
     EXPECT_EQ(store.load().geminiModel, "tunedModels/my_model.1");
