@@ -21,6 +21,13 @@ using testing_support::TempDir;
 
 namespace {
 
+// A value given under a name (a key, a variable) and the sentence it gives.
+struct ValueCase {
+    const char* name;
+    const char* value;
+    const char* sentence;
+};
+
 TEST(ConfigStore, DefaultsFileAndEnvironmentOverrides) {
     TempDir dir;
     MapEnvironment env;
@@ -161,12 +168,7 @@ TEST(ConfigStore, ValuesTheirKeyCannotUseAreRefusedFromEverySource) {
     for (const char* taken :
          {"gemini-2.5-flash", "models/gemini-2.5-pro", "tunedModels/my_model.1"})
         EXPECT_TRUE(store.set(QStringLiteral("geminiModel"), QLatin1String(taken))) << taken;
-    struct Refused {
-        const char* key;
-        const char* value;
-        const char* sentence;
-    };
-    const std::vector<Refused> refused = {
+    const std::vector<ValueCase> refused = {
         {"geminiModel", "../../../evil?x=1#",
          "geminiModel takes a model name: letters, digits, dots, dashes and underscores (at most "
          "100), such as gemini-2.5-flash; \"../../../evil?x=1#\" is not one."},
@@ -179,9 +181,9 @@ TEST(ConfigStore, ValuesTheirKeyCannotUseAreRefusedFromEverySource) {
         {"geminiBaseUrl", "http://example.com", nullptr},
         {"azureOpenAiEndpoint", "https://x.openai.azure.com/?api-key=1", nullptr},
     };
-    for (const Refused& r : refused) {
+    for (const ValueCase& r : refused) {
         SCOPED_TRACE(r.value);
-        const Result<void> set = store.set(QLatin1String(r.key), QString::fromUtf8(r.value));
+        const Result<void> set = store.set(QLatin1String(r.name), QString::fromUtf8(r.value));
         ASSERT_FALSE(set.ok());
         if (r.sentence) {
             EXPECT_EQ(set.error().toStdString(), r.sentence);
@@ -218,12 +220,7 @@ TEST(ConfigStore, ValuesTheirKeyCannotUseAreRefusedFromEverySource) {
 // An environment variable that cannot be used is told with the value used instead, in the log
 // once per process however often the configuration is read, and to the caller at every read.
 TEST(ConfigStore, UnusableEnvironmentValuesAreToldOncePerProcess) {
-    struct Case {
-        const char* variable;
-        const char* value;
-        const char* line;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ValueCase> cases = {
         {"VELLARO_GENERATION_TIMEOUT_MS", "soon",
          "VELLARO_GENERATION_TIMEOUT_MS \"soon\" is not a whole number of milliseconds; using "
          "45000."},
@@ -239,19 +236,19 @@ TEST(ConfigStore, UnusableEnvironmentValuesAreToldOncePerProcess) {
          "VELLARO_AZURE_OPENAI_ENDPOINT \"http://evil.example.com\" is not an https:// address, "
          "such as https://your-resource.openai.azure.com; using none."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.sentence);
         TempDir dir;
         MapEnvironment env;
         env.values[QStringLiteral("XDG_CONFIG_HOME")] = dir.path();
-        env.values[QLatin1String(c.variable)] = QLatin1String(c.value);
+        env.values[QLatin1String(c.name)] = QLatin1String(c.value);
         const LogCapture log;
         for (int read = 0; read < 3; ++read) {
             QString warning;
             ConfigStore(env).load(&warning);
-            EXPECT_EQ(warning.toStdString(), c.line);
+            EXPECT_EQ(warning.toStdString(), c.sentence);
         }
-        EXPECT_EQ(log.count(QStringLiteral("[config] ") + QLatin1String(c.line)), 1);
+        EXPECT_EQ(log.count(QStringLiteral("[config] ") + QLatin1String(c.sentence)), 1);
     }
 }
 
