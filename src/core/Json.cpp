@@ -1,8 +1,5 @@
 #include "core/Json.h"
 
-#include <algorithm>
-#include <string_view>
-
 namespace json {
 
 std::optional<Json> parse(const std::string& text) {
@@ -10,24 +7,6 @@ std::optional<Json> parse(const std::string& text) {
     if (value.is_discarded())
         return std::nullopt;
     return value;
-}
-
-std::optional<Json> parse(const std::string& text, QString* where) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        if (where) {
-            // `byte` counts from 1 and names the last byte read.
-            const std::size_t end = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-            const std::string_view read(text.data(), end);
-            const std::size_t lineStart = read.rfind('\n');
-            const auto line = std::count(read.begin(), read.end(), '\n') + 1;
-            const std::size_t column =
-                end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-            *where = QStringLiteral("line %1, column %2").arg(line).arg(column);
-        }
-        return std::nullopt;
-    }
 }
 
 std::optional<Json> parse(const QString& text) {

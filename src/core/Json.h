@@ -22,9 +22,6 @@ inline QString toQ(const std::string& s) {
 // Parses text; a syntax error or invalid UTF-8 gives none, never an exception.
 std::optional<Json> parse(const QString& text);
 std::optional<Json> parse(const std::string& text);
-// The same, telling where the text stops being JSON ("line 3, column 14"); only the place,
-// never the text there, which may be a secret.
-std::optional<Json> parse(const std::string& text, QString* where);
 
 // Compact text (no spaces); invalid UTF-8 inside strings is replaced, never thrown.
 QString dump(const Json& value);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,24 @@ std::optional<bool> parseSwitch(const QString& text) {
     return std::nullopt;
 }
 
+// Parses the file's text; where it stops being JSON ("line 3, column 14") when it does. Only the
+// place is told, never the text there, which may be a key.
+std::optional<Json> parseTelling(const std::string& text, QString* where) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // `byte` counts from 1 and names the last byte read.
+        const std::size_t end = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const std::string_view read(text.data(), end);
+        const std::size_t lineStart = read.rfind('\n');
+        const auto line = std::count(read.begin(), read.end(), '\n') + 1;
+        const std::size_t column =
+            end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        *where = QStringLiteral("line %1, column %2").arg(line).arg(column);
+        return std::nullopt;
+    }
+}
+
 // The file's object, or why it cannot be used: a problem with the file itself (checked before
 // a byte is read, so that a FIFO never blocks and a device never feeds without end), text that
 // is not JSON, or JSON that is not an object. None when there is no file.
@@ -72,7 +91,7 @@ Result<std::optional<Json>> readObject(const QString& path) {
     }
     QString where;
     const std::optional<Json> parsed =
-        json::parse(std::get<QByteArray>(read).toStdString(), &where);
+        parseTelling(std::get<QByteArray>(read).toStdString(), &where);
     if (!parsed)
         return R::failure(QStringLiteral("is not valid JSON at %1").arg(where));
     if (!parsed->is_object())
