@@ -6,31 +6,14 @@
 #include "core/Log.h"
 #include "platform/ConfigLoader.h"
 #include "platform/ConfigStore.h"
+#include "platform/ConfigValues.h"
 #include "platform/Environment.h"
-#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 
 #include <QPointer>
-#include <QRegularExpression>
-#include <QUrl>
 
 namespace {
-
-constexpr qsizetype kMaxKeyLength = 512;
-
-// A key travels in a request header: one line of visible ASCII, so that it can neither break
-// the header nor hide a second one.
-bool isKeyText(const QString& key) {
-    static const QRegularExpression allowed(QStringLiteral("^[\\x21-\\x7E]+$"));
-    return key.size() <= kMaxKeyLength && allowed.match(key).hasMatch();
-}
-
-// A model name becomes part of the request's path.
-bool isModelName(const QString& model) {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$"));
-    return allowed.match(model).hasMatch();
-}
 
 const char* kEnvFor[] = {"VELLARO_GEMINI_API_KEY", "VELLARO_AZURE_OPENAI_API_KEY"};
 
@@ -53,9 +36,16 @@ QString AiServiceSetup::environmentName(Secret secret) {
     return QString::fromLatin1(kEnvFor[int(secret)]);
 }
 
-QString AiServiceSetup::fileKey(Secret secret) const {
+QString AiServiceSetup::fileKey(Secret secret) {
     return secret == Secret::geminiApiKey ? QStringLiteral("geminiApiKey")
                                           : QStringLiteral("azureOpenAiApiKey");
+}
+
+std::optional<AiServiceSetup::Secret> AiServiceSetup::secretFor(const QString& key) {
+    for (const Secret secret : {Secret::geminiApiKey, Secret::verifierApiKey})
+        if (fileKey(secret) == key)
+            return secret;
+    return std::nullopt;
 }
 
 bool AiServiceSetup::fromEnvironment(const char* variable) const {
@@ -94,18 +84,20 @@ QCoro::Task<Result<void>> AiServiceSetup::saveSecret(Secret secret, QString valu
     value = value.trimmed();
     if (value.isEmpty())
         co_return Result<void>::failure(QStringLiteral("Paste the key first."));
-    if (!isKeyText(value))
+    if (!configValues::isApiKey(value))
         co_return Result<void>::failure(QStringLiteral(
             "That does not look like an API key: a key is one line of letters, digits and "
             "signs, without spaces."));
     const QString key = fileKey(secret);
     QPointer<AiServiceSetup> self(this);
+    m_keyringProblem.clear();
     if (SecretStore* secrets = m_platform.secrets.get()) {
         const Result<void> kept = co_await secrets->write(key, value);
         if (!self)
             co_return kept;
         if (kept)
             co_return co_await finish(m_store->setKeptInKeyring(key, true));
+        m_keyringProblem = kept.error();
         qCWarning(lcConfig).noquote().nospace()
             << "no keyring for " << key << " (" << kept.error()
             << "); it is kept in config.json, readable by its owner only";
@@ -133,9 +125,10 @@ QCoro::Task<Result<void>> AiServiceSetup::removeSecret(Secret secret) {
 
 QCoro::Task<Result<void>> AiServiceSetup::setModel(QString model) {
     model = model.trimmed();
-    if (!isModelName(model))
-        co_return Result<void>::failure(QStringLiteral(
-            "A model name is letters, digits, dots and dashes, such as gemini-2.5-flash."));
+    if (!configValues::isModelName(model))
+        co_return Result<void>::failure(
+            QStringLiteral("A model name is letters, digits, dots, dashes and underscores (at "
+                           "most 100), such as gemini-2.5-flash."));
     co_return co_await finish(m_store->set(QStringLiteral("geminiModel"), model));
 }
 
@@ -149,10 +142,8 @@ QCoro::Task<Result<void>> AiServiceSetup::setVerifierEndpoint(QString endpoint) 
     const QString key = QStringLiteral("azureOpenAiEndpoint");
     if (endpoint.isEmpty())
         co_return co_await finish(m_store->remove(key));
-    const QUrl url(endpoint, QUrl::StrictMode);
     // The key goes only over TLS (or to this machine), as the verifier's client insists.
-    if (!http::carriesSecretsSafely(url) || url.hasQuery() || url.hasFragment() ||
-        !url.userInfo().isEmpty())
+    if (!configValues::isServiceAddress(endpoint))
         co_return Result<void>::failure(
             QStringLiteral("The endpoint must be an https:// address, such as "
                            "https://your-resource.openai.azure.com."));

@@ -23,6 +23,9 @@ class AiServiceSetup : public QObject {
     Q_OBJECT
 public:
     enum class Secret { geminiApiKey, verifierApiKey };
+    // The configuration key that holds it ("geminiApiKey", "azureOpenAiApiKey").
+    static QString fileKey(Secret secret);
+    static std::optional<Secret> secretFor(const QString& fileKey);
     // Where the key in use comes from.
     enum class Source { none, configFile, keyring, environment };
 
@@ -42,6 +45,9 @@ public:
     // Each fails with one sentence (bad input, an unwritable file or keyring) and keeps what
     // was stored before.
     QCoro::Task<Result<void>> saveSecret(Secret secret, QString value);
+    // Why the last key saved went into config.json rather than the keyring; empty when it went
+    // into the keyring, or there is no keyring to ask.
+    const QString& keyringProblem() const { return m_keyringProblem; }
     QCoro::Task<Result<void>> removeSecret(Secret secret);
     QCoro::Task<Result<void>> setModel(QString model);
     QCoro::Task<Result<void>> setMockMode(bool on);
@@ -59,10 +65,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<Result<void>> finish(Result<void> written);
-    QString fileKey(Secret secret) const;
     bool fromEnvironment(const char* variable) const;
 
     Platform& m_platform;
     std::function<AppServices*()> m_services;
     std::unique_ptr<ConfigStore> m_store;
+    QString m_keyringProblem;
 };

@@ -2,6 +2,7 @@
 
 #include "app/BoxNames.h"
 #include "core/Async.h"
+#include "core/TerminalText.h"
 #include "platform/BoxStore.h"
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
@@ -66,8 +67,9 @@ void printAccount(const CliContext& c, const std::optional<Account>& account) {
         c.out << "Nobody is signed in; vellaro-cli account sign-in or register signs in.\n";
         return;
     }
-    c.out << "Signed in as " << account->fullName() << " <" << account->email() << ">\n"
-          << "id       " << account->id() << "\n"
+    c.out << "Signed in as " << terminalText::safe(account->fullName()) << " <"
+          << terminalText::safe(account->email()) << ">\n"
+          << "id       " << terminalText::safe(account->id()) << "\n"
           << "created  " << account->createdAt().toIsoString() << "\n";
 }
 

@@ -3,7 +3,9 @@
 #include "app/AppServices.h"
 #include "cli/CliSession.h"
 #include "core/Async.h"
+#include "core/TerminalText.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 #include "services/analysis/AnalysisService.h"
 #include "services/analysis/AnalysisSteps.h"
 #include "services/analysis/GeminiService.h"
@@ -11,9 +13,6 @@
 #include "services/projects/ProjectContextService.h"
 #include "services/stores/LocalSyncOutboxService.h"
 #include "services/stores/SettingsService.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -79,24 +78,28 @@ private:
     std::shared_ptr<const FileSystem> m_fileSystem;
 };
 
-// The picture given with --screen, or none after saying in one sentence why it is refused.
+// The picture given with --screen, or none after saying in one sentence why it is refused. The
+// file's type and size are checked before a byte is read: a FIFO or /dev/zero is refused, never
+// read without end, and a huge file is never read into memory.
 std::optional<ScreenPicture> screenPictureFrom(const CliContext& c, const QString& path) {
-    const QFileInfo info(path);
     const auto refuse = [&](QString why) {
         why[0] = why[0].toLower();
-        c.usageError(path + QStringLiteral(": ") + why);
+        c.usageError(terminalText::safe(path) + QStringLiteral(": ") + why);
         return std::nullopt;
     };
-    if (!info.isFile())
-        return refuse(QStringLiteral("There is no such file."));
-    // Told before reading: a huge file is never read into memory.
-    if (info.size() > ScreenPicture::kMaxFileBytes)
-        return refuse(QStringLiteral("The image file is larger than 10 MB."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("The file cannot be read."));
-    Result<ScreenPicture> picture =
-        ScreenPicture::fromEncoded(file.read(ScreenPicture::kMaxFileBytes + 1));
+    using regularFile::Problem;
+    const auto read = regularFile::read(path, ScreenPicture::kMaxFileBytes);
+    if (const auto* failure = std::get_if<regularFile::Failure>(&read)) {
+        if (failure->problem == Problem::missing)
+            return refuse(QStringLiteral("There is no such file."));
+        const QString subject = failure->problem == Problem::tooLarge
+                                    ? QStringLiteral("the image file")
+                                    : QStringLiteral("it");
+        return refuse(subject + QLatin1Char(' ') +
+                      regularFile::describe(*failure, ScreenPicture::kMaxFileBytes) +
+                      QLatin1Char('.'));
+    }
+    Result<ScreenPicture> picture = ScreenPicture::fromEncoded(std::get<QByteArray>(read));
     if (!picture)
         return refuse(picture.error());
     return std::move(*picture);
@@ -142,7 +145,7 @@ int printDryRun(CliContext& c, const AppServices& services, const QString& reque
         out["model"] = json::toStd(services.gemini().modelLabel());
         c.printJson(out);
     } else {
-        c.out << request;
+        c.out << c.exact(request);
         if (picture)
             c.err << "With an image part: " << picture->mimeType << ", " << picture->size.width()
                   << "x" << picture->size.height() << " pixels, " << picture->data.size()
@@ -164,16 +167,18 @@ int printResult(CliContext& c, const AnalysisOutcome& outcome) {
         return 0;
     }
     // The prompt alone on standard output, ready to pipe; the notes beside it on errors.
-    c.out << response.improvedPrompt() << "\n";
+    // The model's words are shown, never obeyed by the terminal, nor pasted with a hidden
+    // reordering into the coding agent.
+    c.out << terminalText::safeLines(response.improvedPrompt()) << "\n";
     if (!response.issues().isEmpty()) {
         c.err << "Issues:\n";
         for (const QString& issue : response.issues())
-            c.err << "- " << issue << "\n";
+            c.err << "- " << terminalText::safeLines(issue) << "\n";
     }
     if (response.clarifyingQuestion())
-        c.err << "Question: " << *response.clarifyingQuestion() << "\n";
+        c.err << "Question: " << terminalText::safeLines(*response.clarifyingQuestion()) << "\n";
     if (outcome.trace)
-        c.err << outcome.trace->groundedSummary() << "\n";
+        c.err << terminalText::safe(outcome.trace->groundedSummary()) << "\n";
     return 0;
 }
 

@@ -1,13 +1,17 @@
 #include "cli/CliApp.h"
 
+#include "core/TerminalText.h"
 #include "platform/BoxStore.h"
 #include "platform/DataDirectory.h"
 #include "platform/Environment.h"
 #include "platform/SqliteBoxStore.h"
+#include "platform/TerminalEcho.h"
 
 #include <QDir>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -86,7 +90,7 @@ std::optional<QString> parseArguments(const CliCommand& command, const QString& 
                 names << o.name;
             names << kHelpOption.name;
             return QStringLiteral("%1 does not take %2; it takes %3.")
-                .arg(path, name, CliApp::alternatives(names));
+                .arg(path, terminalText::safe(name), CliApp::alternatives(names));
         }
         if (option->valueName.isEmpty()) {
             if (equals >= 0)
@@ -107,7 +111,7 @@ std::optional<QString> parseArguments(const CliCommand& command, const QString& 
         }
         if (!option->choices.isEmpty() && !option->choices.contains(value))
             return QStringLiteral("%1 takes %2, not \"%3\".")
-                .arg(name, CliApp::alternatives(option->choices), value);
+                .arg(name, CliApp::alternatives(option->choices), terminalText::safe(value));
         context.values.insert(name, value);
     }
     const qsizetype count = context.args.size();
@@ -170,8 +174,8 @@ int CliApp::dispatch(const CliCommand& command, const QString& path, QStringList
         for (const CliCommand& sub : command.subcommands)
             if (sub.name == word)
                 return dispatch(sub, path + QLatin1Char(' ') + sub.name, args, context);
-        return context.usageError(
-            QStringLiteral("%1 takes %2, not \"%3\".").arg(path, alternatives(names), word));
+        return context.usageError(QStringLiteral("%1 takes %2, not \"%3\".")
+                                      .arg(path, alternatives(names), terminalText::safe(word)));
     }
     // --help wins wherever it stands before a "--".
     for (const QString& arg : args) {
@@ -209,7 +213,7 @@ int CliApp::run(QStringList args, QTextStream& out, QTextStream& err) {
                     ? QStringLiteral("--data-dir needs a value (DIR).")
                     : QStringLiteral("unknown option %1; it takes --help, --version or "
                                      "--data-dir DIR before the command.")
-                          .arg(option))
+                          .arg(terminalText::safe(option)))
             << "\n";
         return 2;
     }
@@ -224,18 +228,26 @@ int CliApp::run(QStringList args, QTextStream& out, QTextStream& err) {
             continue;
         std::unique_ptr<SqliteBoxStore> store;
         bool failed = false;
-        CliContext context{{}, {}, {}, out, err, dataDir, [&]() -> BoxStore* {
+        CliContext context{{},
+                           {},
+                           {},
+                           out,
+                           err,
+                           dataDir,
+                           [&]() -> BoxStore* {
                                if (!store && !failed) {
                                    auto opened = SqliteBoxStore::open(dataDir);
                                    if (opened)
                                        store = std::move(opened.value());
                                    else {
                                        failed = true;
-                                       err << "vellaro-cli: " << opened.error() << "\n";
+                                       err << "vellaro-cli: "
+                                           << terminalText::safeLines(opened.error()) << "\n";
                                    }
                                }
                                return store.get();
-                           }};
+                           },
+                           TerminalEcho::isTerminal(STDOUT_FILENO)};
         int code = 0;
         try {
             code = dispatch(command, name, args, context);
@@ -245,7 +257,7 @@ int CliApp::run(QStringList args, QTextStream& out, QTextStream& err) {
         }
         return failed && code == 0 ? 1 : code;
     }
-    err << "vellaro-cli: there is no command \"" << name << "\"; it takes "
+    err << "vellaro-cli: there is no command \"" << terminalText::safe(name) << "\"; it takes "
         << alternatives(namesOf(m_commands)) << ".\n";
     return 2;
 }

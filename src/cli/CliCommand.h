@@ -33,6 +33,7 @@ struct CliContext {
     QTextStream& err;
     QString dataDir;
     std::function<BoxStore*()> boxes; // null result: the store could not be opened (already said)
+    bool outIsTerminal = false;       // standard output is a terminal, not a pipe or a file
 
     bool flag(const QString& name) const { return switches.contains(name); }
     std::optional<QString> value(const QString& name) const {
@@ -44,8 +45,12 @@ struct CliContext {
     int fail(const QString& sentence) const;
     // The same for a command line that cannot be run as given (2).
     int usageError(const QString& sentence) const;
-    // Two-space indented JSON and a line break on standard output.
+    // Two-space indented JSON and a line break on standard output; DEL, C1 and bidirectional
+    // controls inside its strings written as \u escapes, as the encoder writes C0 controls.
     void printJson(const Json& value) const;
+    // Text printed for a program to read (a redacted file, the exact request): as it is into a
+    // pipe or a file; at a terminal its lines and tabs kept, every other control shown escaped.
+    QString exact(const QString& text) const;
     // The argument as an absolute, clean path when it is a folder; none after saying so.
     std::optional<QString> folder(const QString& argument) const;
     // A secret from standard input, at most maxBytes + 1 bytes of it (a caller tells a longer

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 
+#include "core/TerminalText.h"
 #include "platform/TerminalEcho.h"
 
 #include <QDir>
@@ -9,7 +10,8 @@
 #include <unistd.h>
 
 int CliContext::fail(const QString& sentence) const {
-    err << "vellaro-cli: " << sentence << "\n";
+    // A sentence may quote what was typed or found (a path, a value): shown, never obeyed.
+    err << "vellaro-cli: " << terminalText::safeLines(sentence) << "\n";
     return 1;
 }
 
@@ -19,14 +21,19 @@ int CliContext::usageError(const QString& sentence) const {
 }
 
 void CliContext::printJson(const Json& value) const {
-    out << QString::fromStdString(value.dump(2, ' ', false, Json::error_handler_t::replace))
+    out << terminalText::safeJson(
+               QString::fromStdString(value.dump(2, ' ', false, Json::error_handler_t::replace)))
         << "\n";
+}
+
+QString CliContext::exact(const QString& text) const {
+    return outIsTerminal ? terminalText::safeLines(text) : text;
 }
 
 std::optional<QString> CliContext::folder(const QString& argument) const {
     const QString path = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     if (!QFileInfo(path).isDir()) {
-        fail(QStringLiteral("%1 is not a folder.").arg(argument));
+        fail(QStringLiteral("%1 is not a folder.").arg(terminalText::safe(argument)));
         return std::nullopt;
     }
     return path;

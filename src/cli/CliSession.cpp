@@ -3,18 +3,16 @@
 #include "app/AppServices.h"
 #include "cli/AccountCommands.h"
 #include "core/Async.h"
+#include "platform/ConfigLoader.h"
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
+#include "platform/KeychainSecretStore.h"
 #include "platform/SqliteBoxStore.h"
 
 std::unique_ptr<CliSession> CliSession::open(const CliContext& c, bool mock) {
     std::unique_ptr<CliSession> session(new CliSession);
     Platform& p = session->m_platform;
-    p.environment = std::make_unique<ProcessEnvironment>();
-    QString warning;
-    p.config = ConfigStore(*p.environment).load(&warning);
-    if (!warning.isEmpty())
-        c.fail(warning);
+    configure(c, p);
     if (mock)
         p.config.mockMode = true;
     auto store = SqliteBoxStore::open(c.dataDir);
@@ -25,6 +23,16 @@ std::unique_ptr<CliSession> CliSession::open(const CliContext& c, bool mock) {
     p.boxes = std::move(store.value());
     session->m_services = async::runToEnd(AppServices::create(p, sessionUserId(c, *p.boxes)));
     return session;
+}
+
+void CliSession::configure(const CliContext& c, Platform& p) {
+    p.environment = std::make_unique<ProcessEnvironment>();
+    p.secrets = std::make_unique<KeychainSecretStore>();
+    const ConfigStore store(*p.environment);
+    QString warning;
+    p.config = async::runToEnd(configLoader::load(store, p.secrets.get(), &warning));
+    if (!warning.isEmpty())
+        c.fail(warning);
 }
 
 CliSession::~CliSession() = default;

@@ -15,6 +15,10 @@ class CliSession {
 public:
     // None after saying why (a store that does not open).
     static std::unique_ptr<CliSession> open(const CliContext& c, bool mock = false);
+    // The environment, the desktop keyring and the configuration read as a window reads them
+    // at its start (the keyring is asked only for the keys config.json says it keeps); what
+    // cannot be used is said on standard error.
+    static void configure(const CliContext& c, Platform& platform);
     ~CliSession();
 
     AppState& state() const;

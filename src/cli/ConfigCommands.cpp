@@ -1,11 +1,14 @@
 #include "cli/CliApp.h"
 
+#include "app/AiServiceSetup.h"
 #include "app/AppState.h"
 #include "cli/CliSession.h"
 #include "core/Async.h"
+#include "core/TerminalText.h"
 
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -22,18 +25,16 @@ int runPath(CliContext& c) {
         out["file"] = json::toStd(store.filePath());
         c.printJson(out);
     } else {
-        c.out << store.filePath() << "\n";
+        c.out << terminalText::safe(store.filePath()) << "\n";
     }
     return 0;
 }
 
 int runShow(CliContext& c) {
-    ProcessEnvironment env;
-    const ConfigStore store(env);
-    QString warning;
-    const AppConfig config = store.load(&warning);
-    if (!warning.isEmpty())
-        c.fail(warning);
+    Platform platform;
+    CliSession::configure(c, platform);
+    const AppConfig& config = platform.config;
+    const ConfigStore store(*platform.environment);
     if (c.flag(QStringLiteral("--json"))) {
         // Secrets only say whether they are set.
         Json out = Json::object();
@@ -51,13 +52,13 @@ int runShow(CliContext& c) {
         c.printJson(out);
         return 0;
     }
-    c.out << "file                 " << store.filePath() << "\n"
+    c.out << "file                 " << terminalText::safe(store.filePath()) << "\n"
           << "geminiApiKey         " << masked(config.geminiApiKey) << "\n"
-          << "geminiModel          " << config.geminiModel << "\n"
-          << "geminiBaseUrl        " << config.geminiBaseUrl << "\n"
+          << "geminiModel          " << terminalText::safe(config.geminiModel) << "\n"
+          << "geminiBaseUrl        " << terminalText::safe(config.geminiBaseUrl) << "\n"
           << "azureOpenAiEndpoint  "
           << (config.azureOpenAiEndpoint.isEmpty() ? QStringLiteral("(not set)")
-                                                   : config.azureOpenAiEndpoint)
+                                                   : terminalText::safe(config.azureOpenAiEndpoint))
           << "\n"
           << "azureOpenAiApiKey    " << masked(config.azureOpenAiApiKey) << "\n"
           << "accountSalt          " << masked(config.accountSalt) << "\n"
@@ -87,8 +88,49 @@ int runSetScreenPictures(CliContext& c, const QString& value) {
         out["value"] = json::toStd(value);
         c.printJson(out);
     } else {
-        c.out << "Saved " << kScreenPictures << " " << value << "\n";
+        c.out << "Saved " << kScreenPictures << " " << terminalText::safe(value) << "\n";
     }
+    return 0;
+}
+
+// A key goes where the window's settings put it: into the desktop keyring when one answers,
+// config.json then keeping none, else into config.json (readable by its owner only). An empty
+// value removes it from both.
+int runSetSecret(CliContext& c, AiServiceSetup::Secret secret, const QString& value) {
+    Platform platform;
+    CliSession::configure(c, platform);
+    AiServiceSetup setup(platform, [] { return nullptr; });
+    const QString key = AiServiceSetup::fileKey(secret);
+    const bool removing = value.trimmed().isEmpty();
+    const Result<void> done =
+        async::runToEnd(removing ? setup.removeSecret(secret) : setup.saveSecret(secret, value));
+    if (!done)
+        return c.fail(done.error());
+    const ConfigStore store(*platform.environment);
+    const bool inKeyring = !removing && store.keyringKeys().contains(key);
+    if (c.flag(QStringLiteral("--json"))) {
+        Json out = Json::object();
+        out[removing ? "removed" : "saved"] = json::toStd(key);
+        if (!removing)
+            out["in"] = inKeyring ? "keyring" : "file";
+        out["file"] = json::toStd(store.filePath());
+        c.printJson(out);
+    } else if (removing) {
+        c.out << "Removed " << key << "; neither the keyring nor "
+              << terminalText::safe(store.filePath()) << " keeps it\n";
+    } else if (inKeyring) {
+        c.out << "Saved " << key << " in the desktop keyring; "
+              << terminalText::safe(store.filePath()) << " keeps none\n";
+    } else {
+        c.out << "Saved " << key << " in " << terminalText::safe(store.filePath())
+              << " (readable by you only)\n";
+        if (!setup.keyringProblem().isEmpty())
+            c.err << "vellaro-cli: no desktop keyring took it: "
+                  << terminalText::safe(setup.keyringProblem()) << "\n";
+    }
+    const QString variable = AiServiceSetup::environmentName(secret);
+    if (platform.environment->has(variable))
+        c.err << "vellaro-cli: " << variable << " is set and still wins over it.\n";
     return 0;
 }
 
@@ -112,6 +154,8 @@ int runSet(CliContext& c) {
         while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
             value.chop(1);
     }
+    if (const auto secret = AiServiceSetup::secretFor(key))
+        return runSetSecret(c, *secret, value);
     ProcessEnvironment env;
     const ConfigStore store(env);
     if (const auto result = store.set(key, value); !result)
@@ -122,7 +166,7 @@ int runSet(CliContext& c) {
         out["file"] = json::toStd(store.filePath());
         c.printJson(out);
     } else {
-        c.out << "Saved " << key << " in " << store.filePath() << "\n";
+        c.out << "Saved " << key << " in " << terminalText::safe(store.filePath()) << "\n";
     }
     return 0;
 }
@@ -149,7 +193,9 @@ QList<CliCommand> configCommands() {
     set.details = QStringLiteral("Keys: %1.\nmockMode takes true or false; generationTimeoutMs a "
                                  "number of milliseconds from 1000 to 600000.\nA VALUE of - is "
                                  "read from standard input, so that a key never shows in the "
-                                 "process list.\n"
+                                 "process list.\ngeminiApiKey and azureOpenAiApiKey go into the "
+                                 "desktop keyring when one runs (config.json\nthen keeps none), "
+                                 "else into config.json; an empty value removes the key.\n"
                                  "screenPictures (allowed, declined or ask) answers the overlay's "
                                  "question about\nsending a picture of the screen; it is kept with "
                                  "the account's settings (--user).\n")

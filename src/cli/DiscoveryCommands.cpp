@@ -4,16 +4,11 @@
 #include "cli/CliSession.h"
 #include "core/Async.h"
 #include "core/Json.h"
+#include "core/TerminalText.h"
 #include "platform/LocalFileSystem.h"
 #include "services/projects/ProjectDetectionService.h"
 
 namespace {
-
-QString oneLine(QString text) {
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-        .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
-        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-}
 
 int runDiscover(CliContext& c) {
     const ProjectDetectionService detection(LocalFileSystem::shared());
@@ -31,10 +26,11 @@ int runDiscover(CliContext& c) {
         return 0;
     }
     if (found.isEmpty())
-        c.out << "No projects found under " << LocalFileSystem::shared()->homeDirectory() << "\n";
+        c.out << "No projects found under "
+              << terminalText::safe(LocalFileSystem::shared()->homeDirectory()) << "\n";
     for (const DetectedProject& p : found)
-        c.out << oneLine(p.name()) << "  [" << p.stack() << "]  " << p.source() << "\n    "
-              << oneLine(p.path()) << "\n";
+        c.out << terminalText::safe(p.name()) << "  [" << terminalText::safe(p.stack()) << "]  "
+              << terminalText::safe(p.source()) << "\n    " << terminalText::safe(p.path()) << "\n";
     return 0;
 }
 
@@ -62,8 +58,9 @@ int runProjectsSync(CliContext& c) {
                          : QStringLiteral("%1 projects found and linked").arg(found))
           << "; " << linked.size() << " linked in all.\n";
     for (const ProjectContext& p : linked)
-        c.out << oneLine(p.displayName()) << "  [" << p.detectedStack() << "]\n    "
-              << oneLine(p.projectPath()) << "\n";
+        c.out << terminalText::safe(p.displayName()) << "  ["
+              << terminalText::safe(p.detectedStack()) << "]\n    "
+              << terminalText::safe(p.projectPath()) << "\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "cli/CliSession.h"
 #include "core/Async.h"
+#include "core/TerminalText.h"
 #include "services/projects/FileService.h"
 #include "services/stores/ProductHealthService.h"
 
@@ -49,7 +50,8 @@ int runHealth(CliContext& c) {
         c.printJson(out);
     } else {
         for (const auto& item : report.items())
-            c.out << item.title << "\n    " << item.detail << "\n";
+            c.out << terminalText::safe(item.title) << "\n    " << terminalText::safe(item.detail)
+                  << "\n";
         c.out << "\n" << report.label() << ": " << report.summary() << "\n";
     }
     return report.readyForAnalysis() ? 0 : 1;

@@ -2,13 +2,15 @@
 
 #include "app/AppState.h"
 #include "cli/CliSession.h"
+#include "core/TerminalText.h"
 #include "services/stores/HistoryExport.h"
 
 namespace {
 
 QString clipped(const QString& text, int width) {
     QString line = text.simplified();
-    return line.size() > width ? line.left(width - 1) + QStringLiteral("…") : line;
+    return terminalText::safe(line.size() > width ? line.left(width - 1) + QStringLiteral("…")
+                                                  : line);
 }
 
 int runHistory(CliContext& c) {
@@ -32,8 +34,8 @@ int runHistory(CliContext& c) {
             c.printJson(list);
         else
             c.out << "Exported " << entries.size()
-                  << (entries.size() == 1 ? " analysis" : " analyses") << " to " << *exportPath
-                  << "\n";
+                  << (entries.size() == 1 ? " analysis" : " analyses") << " to "
+                  << terminalText::safe(*exportPath) << "\n";
         return 0;
     }
     if (entries.isEmpty())

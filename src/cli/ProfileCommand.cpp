@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "cli/CliSession.h"
 #include "core/Async.h"
+#include "core/TerminalText.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void printProfile(CliContext& c, const UserProfile& p) {
     }
     c.out << "experience  " << enumNames::name(p.experienceLevel()) << " ("
           << experienceLevel::label(p.experienceLevel()) << ")\n"
-          << "tools       " << p.primaryTools().join(QStringLiteral(", ")) << "\n"
+          << "tools       " << terminalText::safe(p.primaryTools().join(QStringLiteral(", ")))
+          << "\n"
           << "focus       " << enumNames::name(p.projectFocus()) << " ("
           << projectFocus::label(p.projectFocus()) << ")\n"
           << "tone        " << enumNames::name(p.tonePreference()) << " ("

@@ -5,6 +5,7 @@
 #include "app/BoxNames.h"
 #include "cli/AccountCommands.h"
 #include "core/Json.h"
+#include "core/TerminalText.h"
 #include "models/ProjectContext.h"
 #include "platform/BoxStore.h"
 #include "platform/LocalFileSystem.h"
@@ -31,13 +32,6 @@ namespace {
 
 template <typename T> T run(QCoro::Task<T> task) {
     return async::runToEnd(std::move(task));
-}
-
-// A file name on one line of human output: line breaks and tabs shown escaped.
-QString oneLine(QString name) {
-    return name.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-        .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
-        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
 }
 
 QString secretsRedacted(int count) {
@@ -85,14 +79,14 @@ int runSnapshot(CliContext& c) {
     QTextStream& listing = combined ? c.err : c.out;
     qsizetype total = 0;
     for (const auto& [name, text] : p.files) {
-        listing << qSetFieldWidth(8) << text.size() << qSetFieldWidth(0) << "  " << oneLine(name)
-                << "\n";
+        listing << qSetFieldWidth(8) << text.size() << qSetFieldWidth(0) << "  "
+                << terminalText::safe(name) << "\n";
         total += text.size();
     }
     listing << p.fileNames.size() << " files, " << total << " characters, "
             << secretsRedacted(p.redactedCount) << "\n";
     if (combined)
-        c.out << p.combinedText;
+        c.out << c.exact(p.combinedText);
     return 0;
 }
 
@@ -102,9 +96,9 @@ int runRedact(CliContext& c) {
                             ? in.open(stdin, QIODevice::ReadOnly)
                             : (in.setFileName(c.args.first()), in.open(QIODevice::ReadOnly));
     if (!opened)
-        return c.fail(
-            QStringLiteral("cannot read %1.")
-                .arg(c.args.isEmpty() ? QStringLiteral("standard input") : c.args.first()));
+        return c.fail(QStringLiteral("cannot read %1.")
+                          .arg(c.args.isEmpty() ? QStringLiteral("standard input")
+                                                : terminalText::safe(c.args.first())));
     const Redaction r = SecretRedactor::redactWithCount(QString::fromUtf8(in.readAll()));
     if (r.failed) // Fail closed: print nothing of a text that could not be fully scanned.
         return c.fail(QStringLiteral("redaction failed; the text was withheld."));
@@ -114,7 +108,7 @@ int runRedact(CliContext& c) {
         out["redactedCount"] = r.count;
         c.printJson(out);
     } else {
-        c.out << r.text;
+        c.out << c.exact(r.text);
         c.err << secretsRedacted(r.count) << "\n";
     }
     return 0;
@@ -142,8 +136,9 @@ int runAudit(CliContext& c) {
         c.out << "  [" << enumNames::name(issue.severity()) << "/"
               << enumNames::name(issue.category()) << "] ";
         if (issue.file())
-            c.out << oneLine(*issue.file()) << ": ";
-        c.out << issue.title() << " — " << issue.detail() << "\n";
+            c.out << terminalText::safe(*issue.file()) << ": ";
+        c.out << terminalText::safe(issue.title()) << " — " << terminalText::safe(issue.detail())
+              << "\n";
     }
     return 0;
 }
@@ -158,7 +153,7 @@ int runStack(CliContext& c) {
         out["detectedStack"] = json::toStd(label);
         c.printJson(out);
     } else {
-        c.out << label << "\n";
+        c.out << terminalText::safe(label) << "\n";
     }
     return 0;
 }
@@ -181,16 +176,16 @@ int runIntelligence(CliContext& c) {
         out["riskFlags"] = stringArray(i.riskFlags);
         c.printJson(out);
     } else {
-        c.out << i.toPromptBlock();
+        c.out << terminalText::safeLines(i.toPromptBlock());
     }
     return 0;
 }
 
 void printProject(CliContext& c, const ProjectContext& p) {
-    c.out << oneLine(p.displayName()) << "  [" << p.detectedStack() << "]  "
-          << p.totalAnalysesCount() << " analyses, last " << p.lastAnalyzedAt().toIsoString()
-          << (p.linkedAtOnboarding() ? ", linked" : "") << "\n    " << oneLine(p.projectPath())
-          << "\n";
+    c.out << terminalText::safe(p.displayName()) << "  [" << terminalText::safe(p.detectedStack())
+          << "]  " << p.totalAnalysesCount() << " analyses, last "
+          << p.lastAnalyzedAt().toIsoString() << (p.linkedAtOnboarding() ? ", linked" : "")
+          << "\n    " << terminalText::safe(p.projectPath()) << "\n";
 }
 
 std::optional<ProjectContextService> projectsOf(CliContext& c) {
@@ -214,7 +209,7 @@ int runProjectsList(CliContext& c) {
         return 0;
     }
     if (all.isEmpty())
-        c.out << "No linked projects in " << c.dataDir << "\n";
+        c.out << "No linked projects in " << terminalText::safe(c.dataDir) << "\n";
     for (const auto& p : all)
         printProject(c, p);
     return 0;

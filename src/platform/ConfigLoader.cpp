@@ -4,7 +4,8 @@
 #include "platform/ConfigStore.h"
 #include "platform/SecretStore.h"
 
-QCoro::Task<AppConfig> configLoader::load(const ConfigStore& store, SecretStore* secrets) {
+QCoro::Task<AppConfig> configLoader::load(const ConfigStore& store, SecretStore* secrets,
+                                          QString* warning) {
     QHash<QString, QString> kept;
     if (secrets) {
         for (const QString& key : store.keyringKeys()) {
@@ -16,5 +17,5 @@ QCoro::Task<AppConfig> configLoader::load(const ConfigStore& store, SecretStore*
                 kept.insert(key, **secret);
         }
     }
-    co_return store.load(nullptr, kept);
+    co_return store.load(warning, kept);
 }

@@ -2,18 +2,20 @@
 
 #include "core/Json.h"
 #include "core/Log.h"
+#include "core/TerminalText.h"
+#include "platform/ConfigValues.h"
 #include "platform/Environment.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -56,37 +58,61 @@ std::optional<bool> parseSwitch(const QString& text) {
     return std::nullopt;
 }
 
-// The file's bytes, read only when it is a regular file of at most 1 MB: a FIFO would block
-// the start and a link to a device could feed it without end. The checks are made on the
-// opened descriptor, so the file cannot be swapped between check and read.
-Result<QByteArray> readRegularFile(const QString& path) {
-    using R = Result<QByteArray>;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return R::failure(QStringLiteral("The configuration file %1 cannot be read (%2); the "
-                                         "defaults are used.")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st {};
-    QByteArray bytes;
-    QString problem;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        problem = QStringLiteral("is not a regular file");
-    else if (st.st_size > kMaxFileBytes)
-        problem = QStringLiteral("is larger than 1 MB");
-    else {
-        bytes.resize(qsizetype(st.st_size) + 1);
-        qsizetype got = 0;
-        for (ssize_t n = 1; n > 0 && got < bytes.size(); got += n)
-            n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (got > kMaxFileBytes)
-            problem = QStringLiteral("is larger than 1 MB");
-        bytes.truncate(got);
+// Parses the file's text; where it stops being JSON ("line 3, column 14") when it does. Only the
+// place is told, never the text there, which may be a key.
+std::optional<Json> parseTelling(const std::string& text, QString* where) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // `byte` counts from 1 and names the last byte read.
+        const std::size_t end = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const std::string_view read(text.data(), end);
+        const std::size_t lineStart = read.rfind('\n');
+        const auto line = std::count(read.begin(), read.end(), '\n') + 1;
+        const std::size_t column =
+            end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        *where = QStringLiteral("line %1, column %2").arg(line).arg(column);
+        return std::nullopt;
     }
-    ::close(fd);
-    if (!problem.isEmpty())
-        return R::failure(QStringLiteral("The configuration file %1 %2; the defaults are used.")
-                              .arg(path, problem));
-    return bytes;
+}
+
+// The file's object, or why it cannot be used: a problem with the file itself (checked before
+// a byte is read, so that a FIFO never blocks and a device never feeds without end), text that
+// is not JSON, or JSON that is not an object. None when there is no file.
+Result<std::optional<Json>> readObject(const QString& path) {
+    using R = Result<std::optional<Json>>;
+    const auto read = regularFile::read(path, kMaxFileBytes);
+    if (const auto* failure = std::get_if<regularFile::Failure>(&read)) {
+        if (failure->problem != regularFile::Problem::missing)
+            return R::failure(regularFile::describe(*failure, kMaxFileBytes));
+        if (QFileInfo(path).isSymLink())
+            return R::failure(QStringLiteral("is a link to a file that does not exist"));
+        return R(std::nullopt);
+    }
+    QString where;
+    const std::optional<Json> parsed =
+        parseTelling(std::get<QByteArray>(read).toStdString(), &where);
+    if (!parsed)
+        return R::failure(QStringLiteral("is not valid JSON at %1").arg(where));
+    if (!parsed->is_object())
+        return R::failure(QStringLiteral("is not a JSON object"));
+    return R(*parsed);
+}
+
+// A problem with an environment variable is told once per process, however often the
+// configuration is read again: the environment does not change meanwhile.
+void logOnce(const QString& line) {
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker lock(&mutex);
+    if (told.contains(line))
+        return;
+    told.insert(line);
+    qCWarning(lcConfig).noquote().nospace() << line;
+}
+
+QString shownValue(const QString& value) {
+    return QLatin1Char('"') + terminalText::safe(value) + QLatin1Char('"');
 }
 
 // A switch from the file: a JSON boolean, or one of the texts "true", "false", "1", "0".
@@ -108,14 +134,18 @@ QString wrongType(const char* key, const char* expected) {
         .arg(QLatin1String(key), QLatin1String(expected));
 }
 
-// The time limit of one generation, kept to what a timer can hold and a user can wait for.
-std::chrono::milliseconds clampedTimeout(qint64 ms, const char* from) {
+// The time limit of one generation, kept to what a timer can hold and a user can wait for; a
+// value outside is told in `problem`.
+std::chrono::milliseconds clampedTimeout(qint64 ms, const char* from, QString* problem) {
     const qint64 clamped =
         std::clamp(ms, ConfigStore::kMinGenerationTimeoutMs, ConfigStore::kMaxGenerationTimeoutMs);
     if (clamped != ms)
-        qCWarning(lcConfig).noquote().nospace()
-            << from << " " << ms << " lies outside " << ConfigStore::kMinGenerationTimeoutMs << "-"
-            << ConfigStore::kMaxGenerationTimeoutMs << " ms; using " << clamped;
+        *problem = QStringLiteral("%1 %2 lies outside %3-%4 ms; using %5.")
+                       .arg(QLatin1String(from))
+                       .arg(ms)
+                       .arg(ConfigStore::kMinGenerationTimeoutMs)
+                       .arg(ConfigStore::kMaxGenerationTimeoutMs)
+                       .arg(clamped);
     return std::chrono::milliseconds(clamped);
 }
 
@@ -142,41 +172,60 @@ QStringList ConfigStore::keys() {
 
 AppConfig ConfigStore::load(QString* warning, const QHash<QString, QString>& fromKeyring) const {
     AppConfig config;
-    QStringList warnings;
+    QStringList warnings;    // about the file, told at every read: it may be mended meanwhile
+    QStringList environment; // about the environment, logged once per process
+    if ((QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink()) &&
+        (QFile(m_path).permissions() & kLooserThanOwner) != 0)
+        qCWarning(lcConfig).noquote().nospace()
+            << "warning: " << m_path << " can be read by other users; run: chmod 600 " << m_path;
     Json file = Json::object();
-    if (QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink()) {
-        if ((QFile(m_path).permissions() & kLooserThanOwner) != 0)
-            qCWarning(lcConfig).noquote().nospace()
-                << "warning: " << m_path << " can be read by other users; run: chmod 600 "
-                << m_path;
-        const Result<QByteArray> bytes = readRegularFile(m_path);
-        std::optional<Json> parsed;
-        if (bytes)
-            parsed = json::parse(bytes.value().toStdString());
-        if (!bytes)
-            warnings << bytes.error();
-        else if (parsed && parsed->is_object())
-            file = *parsed;
-        else
-            warnings << QStringLiteral(
-                            "The configuration file %1 is not a JSON object; it was ignored.")
-                            .arg(m_path);
-    }
+    if (Result<std::optional<Json>> read = readObject(m_path); !read)
+        warnings << QStringLiteral("The configuration file %1 %2; the defaults are used.")
+                        .arg(m_path, read.error());
+    else if (*read)
+        file = std::move(**read);
 
     for (const Field& field : kTextFields) {
+        const configValues::Rule* rule = configValues::ruleFor(QString::fromLatin1(field.key));
+        const auto usable = [rule](const QString& v) { return !rule || rule->accepts(v); };
         if (const QString kept = fromKeyring.value(QString::fromLatin1(field.key)).trimmed();
-            !kept.isEmpty())
-            config.*field.text = kept;
+            !kept.isEmpty()) {
+            if (usable(kept))
+                config.*field.text = kept;
+            else
+                warnings << QStringLiteral("The keyring's value of \"%1\" is not %2; it was "
+                                           "ignored.")
+                                .arg(QLatin1String(field.key), QLatin1String(rule->takes));
+        }
         if (const auto it = file.find(field.key); it != file.end()) {
+            const QString v = it->is_string()
+                                  ? json::toQ(it->get_ref<const std::string&>()).trimmed()
+                                  : QString();
             if (!it->is_string())
                 warnings << wrongType(field.key, "a text");
-            else if (const QString v = json::toQ(it->get_ref<const std::string&>()).trimmed();
-                     !v.isEmpty())
+            else if (!usable(v))
+                warnings << wrongType(field.key, rule->takes);
+            else if (!v.isEmpty())
                 config.*field.text = v;
         }
-        const QString env = m_env.value(QString::fromLatin1(field.env));
-        if (!env.isEmpty())
-            config.*field.text = env.trimmed();
+        const QString env = m_env.value(QString::fromLatin1(field.env)).trimmed();
+        if (env.isEmpty())
+            continue;
+        if (usable(env)) {
+            config.*field.text = env;
+            continue;
+        }
+        const QString used = config.*field.text;
+        if (rule->secret)
+            environment << QStringLiteral("%1 is not %2; %3.")
+                               .arg(QLatin1String(field.env), QLatin1String(rule->takes),
+                                    used.isEmpty() ? QStringLiteral("no key is used")
+                                                   : QStringLiteral("the configured key is used"));
+        else
+            environment << QStringLiteral("%1 %2 is not %3; using %4.")
+                               .arg(QLatin1String(field.env), shownValue(env),
+                                    QLatin1String(rule->takes),
+                                    used.isEmpty() ? QStringLiteral("none") : shownValue(used));
     }
     if (const auto it = file.find(kMockKey); it != file.end()) {
         if (const auto on = fileSwitch(*it))
@@ -184,38 +233,68 @@ AppConfig ConfigStore::load(QString* warning, const QHash<QString, QString>& fro
         else
             warnings << wrongType(kMockKey, "true or false");
     }
-    if (auto v = parseSwitch(m_env.value(QString::fromLatin1(kMockEnv))))
-        config.mockMode = *v;
+    if (const QString env = m_env.value(QString::fromLatin1(kMockEnv)); !env.trimmed().isEmpty()) {
+        if (const auto on = parseSwitch(env))
+            config.mockMode = *on;
+        else
+            environment << QStringLiteral("%1 %2 is not a switch (true or false, 1 or 0, yes or "
+                                          "no, on or off); using %3.")
+                               .arg(QLatin1String(kMockEnv), shownValue(env),
+                                    config.mockMode ? QStringLiteral("true")
+                                                    : QStringLiteral("false"));
+    }
     if (const auto it = file.find(kTimeoutKey); it != file.end()) {
+        QString clamped; // logged only, as the time limit in use
         if (it->is_number_integer())
-            config.generationTimeout = clampedTimeout(it->get<qint64>(), kTimeoutKey);
+            config.generationTimeout = clampedTimeout(it->get<qint64>(), kTimeoutKey, &clamped);
         else
             warnings << wrongType(kTimeoutKey, "a whole number of milliseconds");
+        if (!clamped.isEmpty())
+            qCWarning(lcConfig).noquote().nospace() << clamped;
     }
-    bool ok = false;
-    const qint64 envTimeout = m_env.value(QString::fromLatin1(kTimeoutEnv)).toLongLong(&ok);
-    if (ok)
-        config.generationTimeout = clampedTimeout(envTimeout, kTimeoutEnv);
+    if (const QString env = m_env.value(QString::fromLatin1(kTimeoutEnv)).trimmed();
+        !env.isEmpty()) {
+        bool ok = false;
+        const qint64 ms = env.toLongLong(&ok);
+        QString problem;
+        if (ok)
+            config.generationTimeout = clampedTimeout(ms, kTimeoutEnv, &problem);
+        else
+            problem = QStringLiteral("%1 %2 is not a whole number of milliseconds; using %3.")
+                          .arg(QLatin1String(kTimeoutEnv), shownValue(env))
+                          .arg(config.generationTimeout.count());
+        if (!problem.isEmpty())
+            environment << problem;
+    }
     for (const QString& line : std::as_const(warnings))
         qCWarning(lcConfig).noquote().nospace() << line;
+    for (const QString& line : std::as_const(environment))
+        logOnce(line);
     if (warning)
-        *warning = warnings.join(QLatin1Char('\n'));
+        *warning = (warnings + environment).join(QLatin1Char('\n'));
     return config;
 }
 
 Result<Json> ConfigStore::readForUpdate() const {
-    if (!QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink())
-        return Json(Json::object());
-    const Result<QByteArray> bytes = readRegularFile(m_path);
-    std::optional<Json> parsed;
-    if (bytes)
-        parsed = json::parse(bytes.value().toStdString());
-    if (!parsed || !parsed->is_object())
+    Result<std::optional<Json>> read = readObject(m_path);
+    if (!read)
         return Result<Json>::failure(
-            QStringLiteral("The configuration file %1 is not a JSON object; fix or remove it "
-                           "first, it was left as it is.")
-                .arg(m_path));
-    return *parsed;
+            QStringLiteral("The configuration file %1 %2; fix or remove it first, it was left as "
+                           "it is.")
+                .arg(m_path, read.error()));
+    return read->value_or(Json::object());
+}
+
+std::optional<QString> ConfigStore::refusal(const QString& key, const QString& value) {
+    const configValues::Rule* rule = configValues::ruleFor(key);
+    const QString v = value.trimmed();
+    if (!rule || v.isEmpty() || rule->accepts(v))
+        return std::nullopt;
+    if (rule->secret)
+        return QStringLiteral("%1 takes %2; that value is not one.")
+            .arg(key, QLatin1String(rule->takes));
+    return QStringLiteral("%1 takes %2; %3 is not one.")
+        .arg(key, QLatin1String(rule->takes), shownValue(v));
 }
 
 Result<void> ConfigStore::set(const QString& key, const QString& value) const {
@@ -223,6 +302,8 @@ Result<void> ConfigStore::set(const QString& key, const QString& value) const {
         return Result<void>::failure(
             QStringLiteral("Unknown configuration key \"%1\"; known keys: %2.")
                 .arg(key, keys().join(QStringLiteral(", "))));
+    if (const auto refused = refusal(key, value))
+        return Result<void>::failure(*refused);
 
     Result<Json> read = readForUpdate();
     if (!read)

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 class Environment;
 
 // Reads and writes the configuration file, $XDG_CONFIG_HOME/vellaro/config.json (or
@@ -24,8 +26,11 @@ public:
 
     // The file's values with the environment's VELLARO_* overrides on top. A missing file gives
     // the defaults; one that is not a regular file of at most 1 MB, or not a JSON object, is
-    // reported in `warning` and ignored. A value of the wrong type is reported in one line
-    // naming its key and left at its default; a time limit outside 1-600 s is clamped.
+    // reported in `warning` and ignored. A value of the wrong type, or one its key cannot use
+    // (see `refusal`), is reported in one line naming its key and left at its default; a time
+    // limit outside 1-600 s is clamped. An environment variable that cannot be used is reported
+    // the same way, naming the variable and the value used instead; the log has it once per
+    // process, `warning` at every call.
     // Keys listed as kept in the keyring and missing from the file take `fromKeyring`'s value.
     AppConfig load(QString* warning = nullptr,
                    const QHash<QString, QString>& fromKeyring = {}) const;
@@ -35,6 +40,10 @@ public:
     Result<void> set(const QString& key, const QString& value) const;
 
     static QStringList keys();
+    // Why `set` refuses the value for the key (a model name that is not one, a key that could
+    // break a request header, an address a key may not go to), in one sentence; none when it
+    // takes it. A secret is never repeated in the sentence.
+    static std::optional<QString> refusal(const QString& key, const QString& value);
 
     // Removes one key from the file, keeping the others; a key that is not there is no error.
     Result<void> remove(const QString& key) const;

@@ -7,11 +7,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using testing_support::CanaryRepository;
 using testing_support::FakeGeminiServer;
@@ -388,6 +390,11 @@ TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
     const QString big = home.write(QStringLiteral("big.png"), huge);
     const QString cut = home.write(QStringLiteral("cut.png"), png.left(60));
     const QString missing = home.file(QStringLiteral("nowhere.png"));
+    // Neither is ever read: a FIFO without a writer would wait, /dev/zero would never end.
+    const QString fifo = home.file(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
+    const QString loop = home.file(QStringLiteral("loop.png"));
+    ASSERT_TRUE(QFile::link(loop, loop));
     const auto before = storeFiles();
     const qsizetype requestsBefore = gemini.http.requests().size();
     for (const Refusal& r :
@@ -396,7 +403,10 @@ TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
           Refusal{big, {}, big + ": the image file is larger than 10 MB."},
           Refusal{cut, {}, cut + ": the image file cannot be read as a PNG image."},
           Refusal{missing, {}, missing + ": there is no such file."},
-          Refusal{home.path(), {}, home.path() + ": there is no such file."},
+          Refusal{home.path(), {}, home.path() + ": it is not a regular file."},
+          Refusal{"/dev/zero", {}, "/dev/zero: it is not a regular file."},
+          Refusal{fifo, {}, fifo + ": it is not a regular file."},
+          Refusal{loop, {}, loop + ": it cannot be read: Too many levels of symbolic links."},
           Refusal{pngFile, {"--no-screen"}, "--screen and --no-screen cannot go together."}}) {
         const CliRun refused =
             cli(QStringList{"analyze", "--screen", r.file} + r.extra + QStringList{"fix pay"});

@@ -146,7 +146,15 @@ TEST_F(StoreCommandsTest, HealthProbesOnlyWhatIsConfigured) {
 }
 
 TEST_F(StoreCommandsTest, ConfigShowsSecretsOnlyAsSetOrNot) {
-    ASSERT_EQ(cli({"config", "set", "geminiApiKey", "very-secret-key"}).code, 0);
+    // No keyring answers on the test's bus: the key goes into the private file, and the run
+    // says where and why.
+    const CliRun saved = cli({"config", "set", "geminiApiKey", "very-secret-key"});
+    ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.out, "Saved geminiApiKey in " +
+                             home.file(QStringLiteral("config/vellaro/config.json")) +
+                             " (readable by you only)\n");
+    EXPECT_TRUE(saved.err.startsWith("vellaro-cli: no desktop keyring took it: "))
+        << saved.err.toStdString();
     CliRun run = cli({"config", "show", "--json"});
     ASSERT_EQ(run.code, 0);
     EXPECT_FALSE(run.out.contains("very-secret-key"));

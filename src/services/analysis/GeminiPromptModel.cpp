@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
+#include "platform/ConfigValues.h"
 #include "services/analysis/GeminiSystemInstruction.h"
 #include "services/analysis/ModelError.h"
 
@@ -63,9 +64,14 @@ GeminiPromptModel::GeminiPromptModel(HttpClient& http, const AppConfig& config)
 }
 
 QUrl GeminiPromptModel::methodUrl(const char* method) const {
-    const QString name =
-        m_model.contains(QLatin1Char('/')) ? m_model : QStringLiteral("models/") + m_model;
-    return QUrl(m_baseUrl + QStringLiteral("/v1beta/") + name + QLatin1Char(':') +
+    // "models/NAME" or "tunedModels/NAME". Only a checked name gets here; each part is still
+    // encoded as one path segment, so that no name can reach another path or add a query.
+    const qsizetype slash = m_model.indexOf(QLatin1Char('/'));
+    const QString collection = slash < 0 ? QStringLiteral("models") : m_model.left(slash);
+    const QString name = slash < 0 ? m_model : m_model.mid(slash + 1);
+    return QUrl(m_baseUrl + QStringLiteral("/v1beta/") +
+                QString::fromLatin1(QUrl::toPercentEncoding(collection)) + QLatin1Char('/') +
+                QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char(':') +
                 QLatin1String(method));
 }
 
@@ -149,6 +155,9 @@ GeminiPromptModel::generate(QString prompt, std::optional<ScreenPicture> picture
     if (!http::carriesSecretsSafely(QUrl(m_baseUrl)))
         throw ModelError(FailureType::unknown,
                          QStringLiteral("refusing to send the key over plain HTTP"));
+    if (!configValues::isModelName(m_model))
+        throw ModelError(FailureType::modelNotFound,
+                         QStringLiteral("refusing a model name that is not one"));
     // The transport gets a little more time, so that our own limit is the one that decides.
     const auto limit = m_timeout;
     auto reply = co_await async::withTimeout(
@@ -163,7 +172,8 @@ GeminiPromptModel::generate(QString prompt, std::optional<ScreenPicture> picture
 }
 
 QCoro::Task<bool> GeminiPromptModel::healthCheck() {
-    if (m_apiKey.isEmpty() || !http::carriesSecretsSafely(QUrl(m_baseUrl)))
+    if (m_apiKey.isEmpty() || !http::carriesSecretsSafely(QUrl(m_baseUrl)) ||
+        !configValues::isModelName(m_model))
         co_return false;
     Json body{{"contents", Json::array({textContent(nullptr, QStringLiteral("ping"))})}};
     auto reply = co_await async::withTimeout(

@@ -309,6 +309,31 @@ TEST_F(GeminiTest, NeverSendsTheKeyToAPlainHttpHost) {
     EXPECT_EQ(analyze().failure(), FailureType::unknown);
 }
 
+// The model name is a segment of the request's path: a name that is not one is never sent,
+// however it reached the configuration, and the names the service uses reach their own path.
+TEST_F(GeminiTest, OnlyAModelNameReachesTheRequestPath) {
+    for (const char* name : {"../../../evil?x=1#", "models/../evil", "gemini%2F..", "a b", ""}) {
+        SCOPED_TRACE(name);
+        config.geminiModel = QString::fromLatin1(name);
+        if (config.geminiModel.isEmpty())
+            continue; // the default model
+        EXPECT_EQ(analyze().failure(), FailureType::modelNotFound);
+        GeminiPromptModel model(http, config);
+        EXPECT_FALSE(await(model.healthCheck()));
+    }
+    EXPECT_TRUE(server.http.requests().isEmpty());
+
+    for (const auto& [name, path] :
+         {std::pair{"gemini-2.5-pro", "/v1beta/models/gemini-2.5-pro:generateContent"},
+          std::pair{"models/gemini-2.5-pro", "/v1beta/models/gemini-2.5-pro:generateContent"},
+          std::pair{"tunedModels/my_model.1", "/v1beta/tunedModels/my_model.1:generateContent"}}) {
+        config.geminiModel = QString::fromLatin1(name);
+        server.http.enqueue(path, FakeGeminiServer::answer(kDraft));
+        EXPECT_TRUE(analyze().isSuccess()) << name;
+        EXPECT_EQ(server.http.requests().last().target, QByteArray(path));
+    }
+}
+
 TEST(GeminiFailure, QuotaConditionsInServerMessages) {
     struct Case {
         const char* message;
