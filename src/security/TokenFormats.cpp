@@ -15,11 +15,10 @@ enum class Body {
     alnumUnderscore,
     alnumDashUnderscore, // base64url
     alnumDash,
-    base64,     // A–Z, a–z, 0–9, "+", "/", "="
-    base64url,  // A–Z, a–z, 0–9, "-", "_", "="
-    path,       // base64url and "/": the secret part of a webhook URL
-    dotted,     // base64url and ".": tokens made of dot-separated parts
-    colonParts, // base64url and ":"
+    base64,    // A–Z, a–z, 0–9, "+", "/", "="
+    base64url, // A–Z, a–z, 0–9, "-", "_", "="
+    path,      // base64url and "/": the secret part of a webhook URL
+    dotted,    // base64url and ".": tokens made of dot-separated parts
 };
 
 bool inBody(Body body, QChar c) {
@@ -46,8 +45,6 @@ bool inBody(Body body, QChar c) {
         return isWordChar(c) || c == u'-' || c == u'/';
     case Body::dotted:
         return isWordChar(c) || c == u'-' || c == u'.';
-    case Body::colonParts:
-        return isWordChar(c) || c == u'-' || c == u':';
     }
     return false;
 }
@@ -178,8 +175,6 @@ const std::vector<TokenFormat>& tokenFormats() {
         {L("gsk_"), B::alnum, 52, 52, true, L("")},
         {L("xai-"), B::alnum, 80, 80, true, L("")},
         {L("pplx-"), B::alnum, 48, 48, true, L("")},
-        // Firebase Cloud Messaging server keys: "AAAA", 7 characters, ":APA91b", the rest.
-        {L("AAAA"), B::colonParts, 140, 0, true, L("")},
     };
     return formats;
 }
@@ -248,6 +243,17 @@ std::optional<Found> jwtAt(QStringView text, qsizetype at) {
     return Found{at + 3, i + 1 + signature, i + 1 + signature};
 }
 
+// A Firebase Cloud Messaging server key: "AAAA", 7 characters, ":APA91b", then 100 or more.
+std::optional<Found> firebaseAt(QStringView text, qsizetype at) {
+    if (!startsAt(text, at, QLatin1String("AAAA")) || base64urlRun(text, at + 4) != 7 ||
+        !startsAt(text, at + 11, QLatin1String(":APA91b")))
+        return std::nullopt;
+    const qsizetype run = base64urlRun(text, at + 18);
+    if (run < 100)
+        return std::nullopt;
+    return Found{at + 4, at + 18 + run, at + 18 + run};
+}
+
 // A Telegram bot token: the bot's number (8 to 10 digits), ":", then 35 characters that begin
 // with "AA". The number is public; the rest is the secret.
 std::optional<Found> telegramAt(QStringView text, qsizetype at) {
@@ -275,6 +281,8 @@ std::optional<Found> TokenFormats::at(QStringView text, qsizetype at) {
             return found;
     if (first == u'S')
         return sendGridAt(text, at);
+    if (first == u'A')
+        return firebaseAt(text, at);
     if (first == u'e')
         return jwtAt(text, at);
     return std::nullopt;

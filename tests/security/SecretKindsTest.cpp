@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
               "checksum = \"3e5e1e5d2c4b3a2918f7e6d5c4b3a2918f7e6d5c4b3a2918f7e6d5c4b3a29180\"\n"},
         Clean{"Uuid", "id: 0f8e7d6c-5b4a-4392-a1b0-c9d8e7f6a5b4\n"},
         Clean{"GitSha", "commit 3f2a1b0c9d8e7f6a5b4c3d2e1f0a9b8c7d6e5f4a\n"},
+        Clean{"SshPublicKey", "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIGJ5c3RhbmRlcnN0dWZmMTIz"
+                              "NDU2Nzg5MGFiY2RlZmdoaWprbG1ub3BxcnN0dXZ3eHl6 dev@host\n"},
         Clean{"EmptyPassword", "password: \"\"\n{\"password\": \"\"}\nDB_PASSWORD=\n"},
         Clean{"EnvironmentLookup", "password = os.environ[\"DB_PASSWORD\"]\n"
                                    "API_KEY = os.getenv(\"API_KEY\")\n"},
