@@ -210,48 +210,53 @@ qsizetype base64urlRun(QStringView text, qsizetype from) {
     return runLength(text, from, [](QChar c) { return isWordChar(c) || c == u'-'; });
 }
 
-// SendGrid: "SG." then two dot-separated parts.
-std::optional<Found> sendGridAt(QStringView text, qsizetype at) {
-    if (!startsAt(text, at, QLatin1String("SG.")))
-        return std::nullopt;
-    const qsizetype first = base64urlRun(text, at + 3);
-    const qsizetype dot = at + 3 + first;
-    if (first < 16 || dot >= text.size() || text.at(dot) != u'.')
-        return std::nullopt;
-    const qsizetype second = base64urlRun(text, dot + 1);
-    if (second < 16)
-        return std::nullopt;
-    return Found{at + 3, dot + 1 + second, dot + 1 + second};
+// Tokens of base64url parts joined by fixed separators: a public prefix, then each part after
+// its lead (the separator, and the fixed start a part may have).
+struct Segment {
+    QLatin1String lead;
+    qsizetype minimum;
+    qsizetype exact; // 0: any length from the minimum
+};
+struct SegmentedFormat {
+    QLatin1String prefix;
+    std::vector<Segment> segments;
+};
+
+const std::vector<SegmentedFormat>& segmentedFormats() {
+    using L = QLatin1String;
+    static const std::vector<SegmentedFormat> formats{
+        // SendGrid: "SG." then two dot-separated parts.
+        {L("SG."), {{L(""), 16, 0}, {L("."), 16, 0}}},
+        // A JSON Web Token: header and payload both begin with {" in base64url ("eyJ").
+        {L("eyJ"), {{L(""), 8, 0}, {L(".eyJ"), 8, 0}, {L("."), 8, 0}}},
+        // A Firebase Cloud Messaging server key: "AAAA", 7 characters, ":APA91b", the rest.
+        {L("AAAA"), {{L(""), 7, 7}, {L(":APA91b"), 100, 0}}},
+    };
+    return formats;
 }
 
-// A JSON Web Token: header and payload both begin with {" in base64url ("eyJ").
-std::optional<Found> jwtAt(QStringView text, qsizetype at) {
-    if (!startsAt(text, at, QLatin1String("eyJ")))
-        return std::nullopt;
-    const qsizetype header = base64urlRun(text, at + 3);
-    qsizetype i = at + 3 + header;
-    if (header < 8 || i >= text.size() || text.at(i) != u'.' ||
-        !startsAt(text, i + 1, QLatin1String("eyJ")))
-        return std::nullopt;
-    const qsizetype payload = base64urlRun(text, i + 4);
-    i += 4 + payload;
-    if (payload < 8 || i >= text.size() || text.at(i) != u'.')
-        return std::nullopt;
-    const qsizetype signature = base64urlRun(text, i + 1);
-    if (signature < 8)
-        return std::nullopt;
-    return Found{at + 3, i + 1 + signature, i + 1 + signature};
-}
-
-// A Firebase Cloud Messaging server key: "AAAA", 7 characters, ":APA91b", then 100 or more.
-std::optional<Found> firebaseAt(QStringView text, qsizetype at) {
-    if (!startsAt(text, at, QLatin1String("AAAA")) || base64urlRun(text, at + 4) != 7 ||
-        !startsAt(text, at + 11, QLatin1String(":APA91b")))
-        return std::nullopt;
-    const qsizetype run = base64urlRun(text, at + 18);
-    if (run < 100)
-        return std::nullopt;
-    return Found{at + 4, at + 18 + run, at + 18 + run};
+std::optional<Found> segmentedAt(QStringView text, qsizetype at) {
+    for (const SegmentedFormat& f : segmentedFormats()) {
+        if (!startsAt(text, at, f.prefix))
+            continue;
+        qsizetype i = at + f.prefix.size();
+        bool whole = true;
+        for (const Segment& s : f.segments) {
+            if (!startsAt(text, i, s.lead)) {
+                whole = false;
+                break;
+            }
+            const qsizetype run = base64urlRun(text, i + s.lead.size());
+            i += s.lead.size() + run;
+            if (run < s.minimum || (s.exact && run != s.exact)) {
+                whole = false;
+                break;
+            }
+        }
+        if (whole)
+            return Found{at + f.prefix.size(), i, i};
+    }
+    return std::nullopt;
 }
 
 // A Telegram bot token: the bot's number (8 to 10 digits), ":", then 35 characters that begin
@@ -279,11 +284,7 @@ std::optional<Found> TokenFormats::at(QStringView text, qsizetype at) {
     for (const TokenFormat* f : formatsByFirst()[first])
         if (const auto found = formatAt(text, at, *f))
             return found;
-    if (first == u'S')
-        return sendGridAt(text, at);
-    if (first == u'A')
-        return firebaseAt(text, at);
-    if (first == u'e')
-        return jwtAt(text, at);
+    if (first == u'S' || first == u'e' || first == u'A')
+        return segmentedAt(text, at);
     return std::nullopt;
 }
