@@ -309,6 +309,11 @@ TEST(SecretRedactor, AdversarialCredentialTextsOfFullSize) {
         {"secretNames", QStringLiteral("secret_secret_"), false},
         {"privateKeyOpenings", QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), true},
         {"bearerWords", QStringLiteral("Authorization: Bearer "), true}, // "Bearer Authorization"
+        {"netrcEntries", QStringLiteral("machine password login password "), true},
+        {"emptyParameters", QStringLiteral("?password=&password=;Password="), true},
+        {"flagsWithoutValues", QStringLiteral("--password --token -u a:"), false},
+        {"telegramHalves", QStringLiteral("1234567890:AA"), false},
+        {"pgpassFields", QStringLiteral("a:1:b:c:"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
