@@ -5,6 +5,7 @@
 //    how many redactions it makes per 100 files, and where.
 // Usage: bench_redaction_corpus [CLEAN_DIR]
 #include "security/SecretRedactor.h"
+#include "security/UrlCredentials.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,24 +37,33 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QDir secrets(QStringLiteral(VELLARO_SECRET_CORPUS));
+    // labels.tsv: secrets in whole project files; kinds.tsv: one file per kind of secret
+    // (make-secret-corpus.py).
     int total = 0;
     int caught = 0;
-    for (const QString& line : readText(secrets.filePath(QStringLiteral("labels.tsv")))
-                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList f = line.split(QLatin1Char('\t'));
-        if (f.size() != 3)
-            continue;
-        ++total;
-        const Redaction r = SecretRedactor::redactWithCount(readText(secrets.filePath(f[0])));
-        if (!r.failed && !r.text.contains(f[2]))
-            ++caught;
-        else
-            out << "  missed: " << f[0] << ": " << f[1] << "\n";
+    QStringList kinds;
+    for (const QString& labels :
+         secrets.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+        for (const QString& line :
+             readText(secrets.filePath(labels)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() != 3)
+                continue;
+            ++total;
+            if (!kinds.contains(f[1]))
+                kinds << f[1];
+            const Redaction r = SecretRedactor::redactWithCount(readText(secrets.filePath(f[0])));
+            if (!r.failed && !r.text.contains(f[2]))
+                ++caught;
+            else
+                out << "  missed: " << f[1] << " (" << labels << ": " << f[0] << ")\n";
+        }
     }
     out << "labelled secrets caught: " << caught << " / " << total << " ("
-        << QString::number(total ? 100.0 * caught / total : 0, 'f', 1) << " %)\n";
+        << QString::number(total ? 100.0 * caught / total : 0, 'f', 1) << " %), " << kinds.size()
+        << " kinds\n";
 
     if (argc < 2) {
         out << "clean corpus: none given (build one with bench/redaction/build-clean-corpus.sh)\n";
@@ -64,7 +74,7 @@ int main(int argc, char** argv) {
     int classic = 0; // found by the six classic patterns alone
     const auto classicCount = [](const QString& text) {
         Redaction r =
-            SecretRedactor::applyConnectionUrls(SecretRedactor::applyPrivateKeyBlocks({text}));
+            UrlCredentials::applyDatabaseUrls(SecretRedactor::applyPrivateKeyBlocks({text}));
         for (const QRegularExpression& pattern : SecretRedactor::secretPatterns())
             r = SecretRedactor::applyPattern(pattern, std::move(r));
         return r.count;

@@ -3,6 +3,10 @@
 #include "security/RedactionRewriter.h"
 #include "security/SchemeSeparator.h"
 #include "security/SecretRedactor.h"
+#include "security/SecretShapes.h"
+#include "security/TextScan.h"
+#include "security/TokenFormats.h"
+#include "security/UrlCredentials.h"
 
 #include <QHash>
 #include <QStringMatcher>
@@ -12,6 +16,8 @@
 #include <array>
 #include <optional>
 
+using namespace textScan;
+
 // Every scan below is a hand-written, single forward pass: candidates are found at word starts
 // or at fixed literals, each is checked over a run that ends at its own terminator, and the
 // scan moves on past what it looked at. No input makes it rescan text, so hostile files cost
@@ -19,337 +25,14 @@
 
 namespace {
 
-bool isWordChar(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-           u == u'_';
-}
-bool isAsciiUpper(QChar c) {
-    return c.unicode() >= u'A' && c.unicode() <= u'Z';
-}
-bool isAsciiLower(QChar c) {
-    return c.unicode() >= u'a' && c.unicode() <= u'z';
-}
-bool isAsciiDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-bool isAlnum(QChar c) {
-    return isAsciiUpper(c) || isAsciiLower(c) || isAsciiDigit(c);
-}
-bool isSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || (u >= u'\t' && u <= u'\r');
-}
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-bool isQuote(QChar c) {
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
 // A character of a name: DATABASE_PASSWORD, spring.datasource.password, X-Api-Key.
 bool isNameChar(QChar c) {
-    return isWordChar(c) || c == QLatin1Char('.') || c == QLatin1Char('-');
+    return isWordChar(c) || c == u'.' || c == u'-';
 }
 
-// The length of the run of `accepts` characters from `at`.
-template <typename Accept> qsizetype runLength(QStringView text, qsizetype at, Accept accepts) {
-    qsizetype i = at;
-    while (i < text.size() && accepts(text.at(i)))
-        ++i;
-    return i - at;
-}
-
-// ---- Token formats: a public prefix at a word start, then the secret body.
-
-enum class Body { upperAlnum, alnum, alnumUnderscore, alnumDashUnderscore, alnumDash };
-
-bool inBody(Body body, QChar c) {
-    switch (body) {
-    case Body::upperAlnum:
-        return isAsciiUpper(c) || isAsciiDigit(c);
-    case Body::alnum:
-        return isAlnum(c);
-    case Body::alnumUnderscore:
-        return isWordChar(c);
-    case Body::alnumDashUnderscore:
-        return isWordChar(c) || c == QLatin1Char('-');
-    case Body::alnumDash:
-        return isAlnum(c) || c == QLatin1Char('-');
-    }
-    return false;
-}
-
-struct TokenFormat {
-    QLatin1String prefix; // kept
-    Body body;
-    qsizetype minimum;
-    qsizetype exact;        // 0: any length from the minimum
-    bool wordEnd;           // the body must end at a word edge
-    QLatin1String bodyHead; // the body's own fixed start ("AgE" of PyPI tokens), secret too
-};
-
-const std::array<TokenFormat, 25>& tokenFormats() {
-    using L = QLatin1String;
-    static const std::array<TokenFormat, 25> formats{{
-        {L("AKIA"), Body::upperAlnum, 16, 16, true, L("")},
-        {L("ASIA"), Body::upperAlnum, 16, 16, true, L("")},
-        {L("ABIA"), Body::upperAlnum, 16, 16, true, L("")},
-        {L("ACCA"), Body::upperAlnum, 16, 16, true, L("")},
-        {L("ghp_"), Body::alnum, 36, 0, true, L("")},
-        {L("gho_"), Body::alnum, 36, 0, true, L("")},
-        {L("ghu_"), Body::alnum, 36, 0, true, L("")},
-        {L("ghs_"), Body::alnum, 36, 0, true, L("")},
-        {L("ghr_"), Body::alnum, 36, 0, true, L("")},
-        {L("github_pat_"), Body::alnumUnderscore, 22, 0, false, L("")},
-        {L("glpat-"), Body::alnumDashUnderscore, 20, 0, false, L("")},
-        {L("xoxa-"), Body::alnumDash, 10, 0, false, L("")},
-        {L("xoxb-"), Body::alnumDash, 10, 0, false, L("")},
-        {L("xoxp-"), Body::alnumDash, 10, 0, false, L("")},
-        {L("xoxr-"), Body::alnumDash, 10, 0, false, L("")},
-        {L("xoxs-"), Body::alnumDash, 10, 0, false, L("")},
-        {L("xoxe-"), Body::alnumDash, 10, 0, false, L("")},
-        {L("sk_live_"), Body::alnum, 16, 0, false, L("")},
-        {L("sk_test_"), Body::alnum, 16, 0, false, L("")},
-        {L("rk_live_"), Body::alnum, 16, 0, false, L("")},
-        {L("rk_test_"), Body::alnum, 16, 0, false, L("")},
-        {L("npm_"), Body::alnum, 36, 0, true, L("")},
-        {L("pypi-"), Body::alnumDashUnderscore, 50, 0, false, L("AgE")},
-        {L("sk-ant-"), Body::alnumDashUnderscore, 20, 0, false, L("")},
-        {L("hf_"), Body::alnum, 30, 0, true, L("")},
-    }};
-    return formats;
-}
-
-// OpenAI project, service-account and admin keys: "sk-proj-", "sk-svcacct-", "sk-admin-".
-const std::array<QLatin1String, 3>& openAiKinds() {
-    static const std::array<QLatin1String, 3> kinds{
-        QLatin1String("sk-proj-"), QLatin1String("sk-svcacct-"), QLatin1String("sk-admin-")};
-    return kinds;
-}
-
-// Whether `prefix` stands at `at`; a plain loop, as it runs at most word starts of a text.
-bool startsAt(QStringView text, qsizetype at, QLatin1String prefix) {
-    if (at < 0 || at + prefix.size() > text.size())
-        return false;
-    for (qsizetype k = 0; k < prefix.size(); ++k)
-        if (text.at(at + k) != QLatin1Char(prefix.at(k)))
-            return false;
-    return true;
-}
-
-struct Found {
-    qsizetype secretStart;
-    qsizetype secretEnd;
-    qsizetype scanEnd; // where the scan goes on
-};
-
-std::optional<Found> tokenAt(QStringView text, qsizetype at) {
-    // Every format starts with one of these letters; most words start with none of them.
-    switch (text.at(at).unicode()) {
-    case u'A':
-    case u'g':
-    case u'x':
-    case u's':
-    case u'r':
-    case u'n':
-    case u'p':
-    case u'h':
-    case u'e':
-    case u'S':
-        break;
-    default:
-        return std::nullopt;
-    }
-    for (const TokenFormat& f : tokenFormats()) {
-        if (f.prefix.front() != text.at(at) || !startsAt(text, at, f.prefix))
-            continue;
-        const qsizetype bodyStart = at + f.prefix.size();
-        if (!startsAt(text, bodyStart, f.bodyHead))
-            continue;
-        const qsizetype run = runLength(text, bodyStart + f.bodyHead.size(),
-                                        [&](QChar c) { return inBody(f.body, c); });
-        if (run < f.minimum || (f.exact && run != f.exact))
-            continue;
-        const qsizetype end = bodyStart + f.bodyHead.size() + run;
-        if (f.wordEnd && end < text.size() && isWordChar(text.at(end)))
-            continue;
-        return Found{bodyStart, end, end};
-    }
-    for (const QLatin1String& kind : openAiKinds()) {
-        if (!startsAt(text, at, kind))
-            continue;
-        const qsizetype bodyStart = at + kind.size();
-        const qsizetype run = runLength(
-            text, bodyStart, [](QChar c) { return isWordChar(c) || c == QLatin1Char('-'); });
-        if (run >= 20)
-            return Found{bodyStart, bodyStart + run, bodyStart + run};
-    }
-    // SendGrid: "SG." then two dot-separated parts.
-    if (startsAt(text, at, QLatin1String("SG."))) {
-        const auto part = [&](qsizetype from) {
-            return runLength(text, from, [](QChar c) { return isWordChar(c) || c == u'-'; });
-        };
-        const qsizetype first = part(at + 3);
-        const qsizetype dot = at + 3 + first;
-        if (first >= 16 && dot < text.size() && text.at(dot) == u'.') {
-            const qsizetype second = part(dot + 1);
-            if (second >= 16)
-                return Found{at + 3, dot + 1 + second, dot + 1 + second};
-        }
-    }
-    // A JSON Web Token: header and payload both begin with {" in base64url ("eyJ").
-    if (startsAt(text, at, QLatin1String("eyJ"))) {
-        const auto segment = [&](qsizetype from) {
-            return runLength(text, from, [](QChar c) { return isWordChar(c) || c == u'-'; });
-        };
-        const qsizetype header = segment(at + 3);
-        qsizetype i = at + 3 + header;
-        if (header >= 8 && i < text.size() && text.at(i) == QLatin1Char('.') &&
-            startsAt(text, i + 1, QLatin1String("eyJ"))) {
-            const qsizetype payload = segment(i + 4);
-            i += 4 + payload;
-            if (payload >= 8 && i < text.size() && text.at(i) == QLatin1Char('.')) {
-                const qsizetype signature = segment(i + 1);
-                if (signature >= 8)
-                    return Found{at + 3, i + 1 + signature, i + 1 + signature};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// ---- Assignments.
-
-// Secret key words, in every spelling of "api key"; matched without regard to case.
-const std::array<QLatin1String, 12>& keyWords() {
-    using L = QLatin1String;
-    static const std::array<QLatin1String, 12> words{
-        L("password"),    L("passwd"),     L("secret"),     L("token"),
-        L("api_key"),     L("api-key"),    L("api key"),    L("apikey"),
-        L("private_key"), L("privatekey"), L("access_key"), L("accesskey")};
-    return words;
-}
-
-// Whether a name holds a key word that is a whole part of it: DATABASE_PASSWORD,
-// aws_secret_access_key and dbPassword do, "tokenizer" and "secretary" do not (after the key
-// word only a separator, a capital, a digit or the name's end may follow).
-// `word` (lower case) at `at` in `text`, without regard to ASCII case.
-bool wordAt(QStringView text, qsizetype at, QLatin1String word) {
-    if (at < 0 || at + word.size() > text.size())
-        return false;
-    for (qsizetype k = 0; k < word.size(); ++k) {
-        char16_t c = text.at(at + k).unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + (u'a' - u'A'));
-        if (c != char16_t(word.at(k).unicode()))
-            return false;
-    }
-    return true;
-}
-
-bool namesASecret(QStringView name) {
-    for (qsizetype at = 0; at < name.size(); ++at) {
-        const char16_t first = char16_t(name.at(at).unicode() | 0x20); // ASCII lower case
-        if (first != u'p' && first != u's' && first != u't' && first != u'a')
-            continue;
-        for (const QLatin1String& word : keyWords()) {
-            if (word.front() != QLatin1Char(char(first)) || !wordAt(name, at, word))
-                continue;
-            const qsizetype after = at + word.size();
-            if (after == name.size())
-                return true;
-            const QChar next = name.at(after);
-            if (next == u'_' || next == u'.' || next == u'-' || isAsciiUpper(next) ||
-                isAsciiDigit(next))
-                return true;
-        }
-    }
-    return false;
-}
-
-// Names whose quoted values the quote-governed patterns cannot reach, because the name goes on
-// after a key word they know (SECRET_KEY) or is not one of theirs (private_key, passwd).
-bool endsInQuotedOnlyName(QStringView name) {
-    static const std::array<QLatin1String, 10> endings{
-        QLatin1String("secret_key"),  QLatin1String("secret-key"),  QLatin1String("secretkey"),
-        QLatin1String("access_key"),  QLatin1String("access-key"),  QLatin1String("accesskey"),
-        QLatin1String("private_key"), QLatin1String("private-key"), QLatin1String("privatekey"),
-        QLatin1String("passwd")};
-    for (const QLatin1String& e : endings)
-        if (wordAt(name, name.size() - e.size(), e))
-            return true;
-    return false;
-}
-
-bool startsPlaceholder(QChar c) {
-    return QStringView(u"$<{[%&*!|>#=(@`/").contains(c);
-}
-
-// An unquoted value that is code (a call, a reference, a number) or a placeholder rather than a
-// secret: those stay, so source files keep their assignments.
-// Whether a digit-free name is written as words are: each capital (or run of capitals, an
-// acronym) starts a word of two or more lower-case letters, as in DefaultWorkloadTokenPath or
-// HTTPServerConfig. A random mixed-case run (aZkQpLmN) has capitals one letter apart.
-bool writtenAsWords(QStringView value) {
-    for (qsizetype i = 0; i < value.size();) {
-        if (!isAsciiUpper(value.at(i))) {
-            ++i;
-            continue;
-        }
-        qsizetype capitals = 0;
-        while (i < value.size() && isAsciiUpper(value.at(i))) {
-            ++capitals;
-            ++i;
-        }
-        qsizetype lower = 0;
-        while (i < value.size() && isAsciiLower(value.at(i))) {
-            ++lower;
-            ++i;
-        }
-        // An acronym gives its last capital to the word after it (HTTPServer).
-        const bool acronymThenWord = capitals > 1 && capitals <= 6 && lower >= 2;
-        const bool wordEnd = i == value.size() || !isAlnum(value.at(i));
-        if (!(lower >= 2 || acronymThenWord || (capitals <= 6 && lower == 0 && wordEnd)))
-            return false;
-    }
-    return true;
-}
-
-bool looksLikeCode(QStringView value) {
-    // Calls, indexing, generic and annotated types, literals in quotes: expressions, not keys.
-    if (startsPlaceholder(value.at(0)) || value.contains(u"://") ||
-        std::any_of(value.begin(), value.end(),
-                    [](QChar c) { return QStringView(u"()[]<>{}\"'").contains(c); }))
-        return true;
-    // A name followed by "," or ";" is a member or a statement of code (cancelToken: fn2,).
-    const bool separated = value.endsWith(u',') || value.endsWith(u';');
-    while (!value.isEmpty() && (value.endsWith(u',') || value.endsWith(u';')))
-        value.chop(1);
-    if (value.isEmpty())
-        return true;
-    bool number = isAsciiDigit(value.at(0));
-    bool reference = !isAsciiDigit(value.at(0));
-    bool dotted = false;
-    bool digit = false;
-    int upper = 0;
-    int lower = 0;
-    for (QChar c : value) {
-        const bool part = isWordChar(c) || c == u'.';
-        number = number && (isAsciiDigit(c) || c == u'.' || c == u',' || c == u'_');
-        reference = reference && part;
-        dotted = dotted || c == u'.';
-        digit = digit || isAsciiDigit(c);
-        upper += isAsciiUpper(c) ? 1 : 0;
-        lower += isAsciiLower(c) ? 1 : 0;
-    }
-    if (number)
-        return true;
-    // A dotted path (config.token, os.environ) is a name; so is a word without a digit that is
-    // written as names are (snake_case, UPPER_CASE, camelCase), unlike a random mixed-case run.
-    if (reference && !value.endsWith(u'.'))
-        return dotted || separated ||
-               (!digit && (upper == 0 || lower == 0 || upper <= 3 || writtenAsWords(value)));
-    return false;
+bool isUpperSnake(QStringView name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](QChar c) { return isAsciiUpper(c) || isAsciiDigit(c) || c == u'_'; });
 }
 
 // Whether only blanks, a "- " list mark, "export " or an opening quote stand between the line's
@@ -377,90 +60,240 @@ bool atLineStart(QStringView text, qsizetype at) {
 
 constexpr qsizetype kMaxName = 256;
 constexpr qsizetype kMinValue = 8;
+constexpr qsizetype kMinJsonValue = 4;
+
+// A quoted value from the quote at `open` to the same quote again on the same line; a
+// backslash escapes the next character. Returns where the closing quote is, or -1.
+qsizetype closingQuote(QStringView text, qsizetype open) {
+    const QChar quote = text.at(open);
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == quote)
+            return i;
+        if (c == u'\n')
+            return -1;
+        if (c == u'\\')
+            ++i;
+    }
+    return -1;
+}
+
+// The quoted value of a secret name: after the names the classic patterns cannot reach, any
+// value of 8 or more characters without a quote; after any name that ends in a key word, a
+// literal shaped like a secret (a JSON member's may be shorter and hold an apostrophe).
+std::optional<Found> quotedValueAt(QStringView text, qsizetype open, QStringView name,
+                                   bool jsonMember) {
+    const qsizetype valueStart = open + 1;
+    if (SecretShapes::endsInQuotedOnlyName(name)) {
+        const qsizetype length =
+            runLength(text, valueStart, [](QChar c) { return !isQuote(c) && c != u'\n'; });
+        const qsizetype valueEnd = valueStart + length;
+        if (length >= kMinValue && valueEnd < text.size() && isQuote(text.at(valueEnd)) &&
+            !SecretShapes::isTypeName(text.mid(valueStart, length)))
+            return Found{valueStart, valueEnd, valueEnd + 1};
+    }
+    const qsizetype close = closingQuote(text, open);
+    if (close < 0)
+        return std::nullopt;
+    const QStringView value = text.mid(valueStart, close - valueStart);
+    const bool secret = SecretShapes::endsInSecretWord(name)
+                            ? (jsonMember ? SecretShapes::secretLiteral(value, kMinJsonValue, true)
+                                          : SecretShapes::secretLiteral(value, kMinValue, false))
+                            // Docker's config.json: "auth": base64 of user:password.
+                            : jsonMember &&
+                                  name.compare(QLatin1String("auth"), Qt::CaseInsensitive) == 0 &&
+                                  SecretShapes::secretLiteral(value, 12, true);
+    if (!secret)
+        return std::nullopt;
+    return Found{valueStart, close, close + 1};
+}
 
 // An assignment whose name starts at `at` (a word start): the name, an optional closing quote,
-// blanks, ":" or "=", blanks, then either an unquoted value up to the next white space (at the
-// start of a line only) or a quoted one (after the names the classic patterns cannot reach).
+// blanks, ":" or "=" (or "," after a quoted name, as in define('DB_PASSWORD', '…')), blanks,
+// then either a quoted value or an unquoted one up to the next white space. Unquoted values
+// count at the start of a line, or in a shell assignment (ENV KEY=…, -e KEY=…).
 std::optional<Found> assignmentAt(QStringView text, qsizetype at, qsizetype nameEnd) {
     const QStringView name = text.mid(at, nameEnd - at);
     if (name.size() > kMaxName || !(isWordChar(name.at(0)) && !isAsciiDigit(name.at(0))))
         return std::nullopt;
+    const bool quotedName = at > 0 && nameEnd < text.size() && isQuote(text.at(at - 1)) &&
+                            text.at(nameEnd) == text.at(at - 1);
     qsizetype i = nameEnd;
     if (i < text.size() && isQuote(text.at(i)))
         ++i;
     i += runLength(text, i, isBlank);
-    if (i >= text.size() || (text.at(i) != u':' && text.at(i) != u'='))
+    if (i >= text.size())
         return std::nullopt;
+    const QChar separator = text.at(i);
+    if (separator != u':' && separator != u'=' && !(separator == u',' && quotedName))
+        return std::nullopt;
+    const bool tight = i == nameEnd; // KEY=value, as shells and env files write it
     ++i;
     i += runLength(text, i, isBlank);
     if (i >= text.size())
         return std::nullopt;
-    if (isQuote(text.at(i))) {
-        if (!endsInQuotedOnlyName(name))
-            return std::nullopt;
-        const qsizetype valueStart = i + 1;
-        const qsizetype length =
-            runLength(text, valueStart, [](QChar c) { return !isQuote(c) && c != u'\n'; });
-        const qsizetype valueEnd = valueStart + length;
-        if (length < kMinValue || valueEnd >= text.size() || !isQuote(text.at(valueEnd)))
-            return std::nullopt;
-        return Found{valueStart, valueEnd, valueEnd + 1};
-    }
+    if (isQuote(text.at(i)))
+        return quotedValueAt(text, i, name, quotedName && separator == u':' && text.at(i) == u'"');
+    if (separator == u',')
+        return std::nullopt;
     // The cheap checks first: the value's run is only measured for a secret name at the start
     // of a line, so a long line of "a:b:c:…" is not walked once per name.
-    if (!atLineStart(text, at) || !namesASecret(name))
+    const bool lineStart = atLineStart(text, at);
+    const bool shell = !lineStart && tight && separator == u'=' && at > 0 &&
+                       isBlank(text.at(at - 1)) && isUpperSnake(name);
+    if (!(lineStart || shell) || !SecretShapes::namesSecret(name))
         return std::nullopt;
     const qsizetype length = runLength(text, i, [](QChar c) { return !isSpace(c); });
-    if (length < kMinValue || looksLikeCode(text.mid(i, length)))
+    // In YAML and env files a plain word is a value: POSTGRES_PASSWORD: postgres.
+    const bool wordsAreValues =
+        shell || (tight && separator == u'=' && isUpperSnake(name)) ||
+        (separator == u':' && !quotedName && SecretShapes::endsInSecretWord(name));
+    if (length < kMinValue || SecretShapes::looksLikeCode(text.mid(i, length), wordsAreValues))
         return std::nullopt;
     return Found{i, i + length, i + length};
 }
 
-// ---- URLs with a password, and Authorization headers.
-
-bool isSchemeChar(QChar c) {
-    return isAlnum(c) || c == u'+' || c == u'.' || c == u'-';
+// <password>…</password> and other elements named as secrets (Maven settings, .NET configs).
+std::optional<Found> xmlElementAt(QStringView text, qsizetype at, qsizetype nameEnd) {
+    if (at == 0 || text.at(at - 1) != u'<' || nameEnd >= text.size() || text.at(nameEnd) != u'>')
+        return std::nullopt;
+    const QStringView name = text.mid(at, nameEnd - at);
+    if (!SecretShapes::endsInSecretWord(name) && !SecretShapes::endsInQuotedOnlyName(name))
+        return std::nullopt;
+    const qsizetype valueStart = nameEnd + 1;
+    const qsizetype length =
+        runLength(text, valueStart, [](QChar c) { return c != u'<' && !isSpace(c); });
+    const qsizetype close = valueStart + length;
+    if (length < kMinJsonValue || !startsAt(text, close, QLatin1String("</")) ||
+        text.mid(close + 2, name.size()) != name ||
+        !startsAt(text, close + 2 + name.size(), QLatin1String(">")) ||
+        SecretShapes::isPlaceholder(text.mid(valueStart, length)))
+        return std::nullopt;
+    return Found{valueStart, close, close};
 }
 
-// The stand-ins that documentation writes for a password: user:pass@host, user:***@host.
-bool isPlaceholderPassword(QStringView password) {
-    static const std::array<QLatin1String, 6> words{
-        QLatin1String("pass"), QLatin1String("password"), QLatin1String("passwd"),
-        QLatin1String("pwd"),  QLatin1String("secret"),   QLatin1String("changeme")};
-    for (const QLatin1String& word : words)
-        if (password.compare(word, Qt::CaseInsensitive) == 0)
-            return true;
-    return std::all_of(password.begin(), password.end(),
-                       [](QChar c) { return c == u'*' || c == u'x' || c == u'X' || c == u'.'; });
+// npm's registry credentials: _authToken=…, _auth=…, _password=… (.npmrc), any value.
+std::optional<Found> npmCredentialAt(QStringView text, qsizetype at, qsizetype nameEnd) {
+    const QStringView name = text.mid(at, nameEnd - at);
+    if (name != QLatin1String("_authToken") && name != QLatin1String("_auth") &&
+        name != QLatin1String("_password"))
+        return std::nullopt;
+    qsizetype i = nameEnd + runLength(text, nameEnd, isBlank);
+    if (i >= text.size() || text.at(i) != u'=')
+        return std::nullopt;
+    ++i;
+    i += runLength(text, i, isBlank);
+    const qsizetype length = runLength(text, i, [](QChar c) { return !isSpace(c) && !isQuote(c); });
+    if (length == 0 || SecretShapes::isPlaceholder(text.mid(i, length)))
+        return std::nullopt;
+    // A token of a known format keeps its public prefix (npm_…).
+    if (const auto token = TokenFormats::at(text, i); token && token->scanEnd == i + length)
+        return token;
+    return Found{i, i + length, i + length};
 }
 
-// user:password@ after a "://" at `at`, in a URL of any scheme.
-std::optional<Found> urlPasswordAt(QStringView text, qsizetype at) {
-    qsizetype s = at;
-    while (s > 0 && isSchemeChar(text.at(s - 1)))
-        --s;
-    // The scheme begins with a letter at a word start.
-    while (s < at && !(isAsciiUpper(text.at(s)) || isAsciiLower(text.at(s))))
-        ++s;
-    if (s == at || (s > 0 && isWordChar(text.at(s - 1))))
+// The value after a command-line flag at `at` (after "-" or "--"): "--password VALUE",
+// "--token=VALUE", and curl's "-u user:password" / "--user user:password".
+std::optional<Found> flagValueAt(QStringView text, qsizetype at, qsizetype nameEnd) {
+    const bool longFlag = at >= 2 && text.at(at - 2) == u'-';
+    const qsizetype dashes = longFlag ? 2 : 1;
+    if (at - dashes > 0 && !isSpace(text.at(at - dashes - 1)) && !isQuote(text.at(at - dashes - 1)))
         return std::nullopt;
-    const qsizetype userStart = at + 3;
-    const qsizetype user = runLength(text, userStart, [](QChar c) {
-        return !isSpace(c) && c != u':' && c != u'/' && c != u'@' && !isQuote(c);
-    });
-    const qsizetype colon = userStart + user;
-    if (user == 0 || colon >= text.size() || text.at(colon) != u':')
+    const QStringView name = text.mid(at, nameEnd - at);
+    const bool user = longFlag ? name == QLatin1String("user") : name == QLatin1String("u");
+    if (!user && !(longFlag && SecretShapes::endsInSecretWord(name)))
         return std::nullopt;
-    const qsizetype password = runLength(text, colon + 1, [](QChar c) {
-        return !isSpace(c) && c != u'@' && c != u'/' && !isQuote(c);
-    });
-    const qsizetype end = colon + 1 + password;
-    if (password == 0 || end >= text.size() || text.at(end) != u'@' ||
-        startsPlaceholder(text.at(colon + 1)) ||
-        isPlaceholderPassword(text.mid(colon + 1, password)))
+    qsizetype i = nameEnd;
+    if (i < text.size() && text.at(i) == u'=' && longFlag)
+        ++i;
+    else if (const qsizetype gap = runLength(text, i, isBlank); gap > 0)
+        i += gap;
+    else
         return std::nullopt;
-    return Found{colon + 1, end, end + 1};
+    if (i < text.size() && isQuote(text.at(i)))
+        ++i;
+    const auto valueChar = [](QChar c) { return !isSpace(c) && !isQuote(c); };
+    if (user) {
+        const qsizetype userLength =
+            runLength(text, i, [&](QChar c) { return valueChar(c) && c != u':'; });
+        i += userLength;
+        if (userLength == 0 || i >= text.size() || text.at(i) != u':')
+            return std::nullopt;
+        ++i;
+    }
+    const qsizetype length = runLength(text, i, valueChar);
+    const QStringView value = text.mid(i, length);
+    // A flag's value in prose or help text is a word ("--password information").
+    if (length < (user ? 1 : 6) || value.startsWith(u'-') || SecretShapes::isPlaceholder(value) ||
+        (!user && SecretShapes::looksLikeCode(value, false)))
+        return std::nullopt;
+    return Found{i, i + length, i + length};
 }
+
+// A .pgpass line, host:port:database:user:password, starting at `at` (a line's start).
+std::optional<Found> pgpassLineAt(QStringView text, qsizetype at) {
+    std::array<qsizetype, 6> bounds{at}; // field k runs [bounds[k], bounds[k + 1] - 1)
+    int fields = 0;
+    qsizetype i = at;
+    for (;; ++i) {
+        const bool end = i == text.size() || text.at(i) == u'\n' || text.at(i) == u'\r';
+        if (end || text.at(i) == u':') {
+            if (fields == 5)
+                return std::nullopt;
+            bounds[size_t(++fields)] = i + 1;
+            if (end)
+                break;
+            continue;
+        }
+        if (isSpace(text.at(i)) || isQuote(text.at(i)))
+            return std::nullopt;
+    }
+    if (fields != 5)
+        return std::nullopt;
+    const QStringView port = text.mid(bounds[1], bounds[2] - 1 - bounds[1]);
+    const QStringView password = text.mid(bounds[4], i - bounds[4]);
+    const bool portLike = port == u"*" || (port.size() >= 2 && port.size() <= 5 &&
+                                           std::all_of(port.begin(), port.end(), isAsciiDigit));
+    if (!portLike || bounds[1] - 1 == at || password.size() < 4 ||
+        SecretShapes::isPlaceholder(password))
+        return std::nullopt;
+    return Found{bounds[4], i, i};
+}
+
+// .netrc: "password VALUE" in an entry that a "machine" or "default" word at the start of a line
+// opened, at most two lines before. The scanner tells where it last saw such a word and how many
+// line breaks lie between it and the candidate; both only move forward.
+class NetrcEntries {
+public:
+    void sawWordAt(QStringView text, qsizetype at, qsizetype nameEnd) {
+        const QStringView name = text.mid(at, nameEnd - at);
+        if ((name == QLatin1String("machine") || name == QLatin1String("default")) &&
+            nameEnd < text.size() && isBlank(text.at(nameEnd)) && atLineStart(text, at)) {
+            m_opened = at;
+            m_counted = at;
+            m_breaks = 0;
+        }
+    }
+    std::optional<Found> passwordAt(QStringView text, qsizetype at, qsizetype nameEnd) {
+        if (m_opened < 0 || text.mid(at, nameEnd - at) != QLatin1String("password") ||
+            (at > 0 && !isSpace(text.at(at - 1))))
+            return std::nullopt;
+        for (; m_counted < at && m_breaks < 3; ++m_counted)
+            m_breaks += text.at(m_counted) == u'\n' ? 1 : 0;
+        const qsizetype gap = runLength(text, nameEnd, isBlank);
+        const qsizetype length =
+            runLength(text, nameEnd + gap, [](QChar c) { return !isSpace(c); });
+        if (m_breaks >= 3 || gap == 0 || length == 0 ||
+            SecretShapes::startsPlaceholder(text.at(nameEnd + gap)))
+            return std::nullopt;
+        return Found{nameEnd + gap, nameEnd + gap + length, nameEnd + gap + length};
+    }
+
+private:
+    qsizetype m_opened = -1;
+    qsizetype m_counted = 0;
+    int m_breaks = 0;
+};
 
 // "Authorization: Bearer …" (also Basic and Token) starting at `at`.
 std::optional<Found> authorizationAt(QStringView text, qsizetype at) {
@@ -506,13 +339,38 @@ template <typename Scan> Redaction redactEach(Redaction input, Scan scan) {
     return out.finish();
 }
 
+// The checks made at a word start that names something: by what stands before the name.
+std::optional<Found> namedValueAt(QStringView text, qsizetype at, qsizetype nameEnd,
+                                  NetrcEntries& netrc) {
+    const QChar before = at > 0 ? text.at(at - 1) : QChar(u'\n');
+    if (before == u'-')
+        if (const auto flag = flagValueAt(text, at, nameEnd))
+            return flag;
+    if (before == u'<')
+        return xmlElementAt(text, at, nameEnd);
+    if (before == u'?' || before == u'&' || before == u';' ||
+        (isBlank(before) && at > 1 && text.at(at - 2) == u';'))
+        if (const auto parameter = UrlCredentials::parameterAt(text, at))
+            return parameter;
+    if (text.at(at) == u'_')
+        if (const auto npm = npmCredentialAt(text, at, nameEnd))
+            return npm;
+    if (before == u'\n')
+        if (const auto pgpass = pgpassLineAt(text, at))
+            return pgpass;
+    netrc.sawWordAt(text, at, nameEnd);
+    if (const auto password = netrc.passwordAt(text, at, nameEnd))
+        return password;
+    return assignmentAt(text, at, nameEnd);
+}
+
 } // namespace
 
 Redaction CredentialScanner::applyPatterns(Redaction input) {
     Redaction r = std::move(input);
     r = redactEach(std::move(r), [](QStringView text, auto emit) {
         for (qsizetype at = indexOfSchemeSeparator(text); at >= 0;) {
-            const auto found = urlPasswordAt(text, at);
+            const auto found = UrlCredentials::passwordAt(text, at);
             if (found)
                 emit(*found);
             at = indexOfSchemeSeparator(text, found ? found->scanEnd : at + 1);
@@ -523,6 +381,7 @@ Redaction CredentialScanner::applyPatterns(Redaction input) {
     return redactEach(std::move(r), [](QStringView text, auto emit) {
         const qsizetype n = text.size();
         qsizetype nameRunEnd = 0; // names are looked at from the start of their run only
+        NetrcEntries netrc;
         for (qsizetype at = 0; at < n;) {
             if (!isWordChar(text.at(at)) || (at > 0 && isWordChar(text.at(at - 1)))) {
                 ++at;
@@ -538,16 +397,16 @@ Redaction CredentialScanner::applyPatterns(Redaction input) {
                     continue;
                 }
             }
-            if (const auto token = tokenAt(text, at)) {
+            if (const auto token = TokenFormats::at(text, at)) {
                 emit(*token);
                 at = token->scanEnd;
                 continue;
             }
             if (at >= nameRunEnd) {
                 nameRunEnd = at + runLength(text, at, isNameChar);
-                if (const auto assignment = assignmentAt(text, at, nameRunEnd)) {
-                    emit(*assignment);
-                    at = assignment->scanEnd;
+                if (const auto named = namedValueAt(text, at, nameRunEnd, netrc)) {
+                    emit(*named);
+                    at = named->scanEnd;
                     continue;
                 }
             }

@@ -5,9 +5,11 @@
 struct Redaction;
 
 // Finds the credential forms that real projects hold beyond the six classic patterns:
-// unquoted secret assignments (.env, YAML, INI, shell), quoted values after longer secret
-// names, well-known token formats, URLs of any scheme with a password, Authorization headers
-// and PEM private-key blocks of every label. Each find keeps only what is not secret (the key
+// unquoted secret assignments (.env, YAML, INI, shell, ENV and -e KEY=), quoted values after
+// secret names (JSON members, define(), source), vendor token formats (TokenFormats), URLs,
+// query and connection strings with a password (UrlCredentials), Authorization headers, XML
+// elements, .netrc, .npmrc and .pgpass entries, command-line flags, and PEM private-key blocks
+// of every label. Each find keeps only what is not secret (the key
 // word, the scheme and user, a token's public prefix, the boundary line) followed by the
 // marker, and counts 1.
 //

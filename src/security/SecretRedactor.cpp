@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "security/CredentialScanner.h"
 #include "security/RedactionRewriter.h"
-#include "security/SchemeSeparator.h"
+#include "security/UrlCredentials.h"
 
 #include <QStringMatcher>
 #include <QStringView>
@@ -12,8 +12,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kKeptPrefix = 8;
 
 // PEM labels of unencrypted private keys; the encrypted form and all other labels stay.
 const std::array<QString, 3>& privateKeyLabels() {
@@ -142,76 +140,9 @@ Redaction SecretRedactor::applyPrivateKeyBlocks(Redaction input) {
     return out.finish();
 }
 
-namespace {
-
-// The white space of the engine's "\s" (without Unicode properties).
-bool isRegexSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || (u >= u'\t' && u <= u'\r');
-}
-
-} // namespace
-
-Redaction SecretRedactor::applyConnectionUrls(Redaction input) {
-    if (input.failed)
-        return input;
-    // Scanned by hand from each "://": the scheme is the one of the four (with an optional
-    // "+srv") that ends there, so each "://" has one candidate start. The user and password
-    // runs are maximal runs of a class that excludes their terminator. The password run may
-    // span later URLs, so its end is remembered: a text repeating "mysql://a:" without "@"
-    // stays linear.
-    static const std::array<QLatin1String, 4> schemes{
-        QLatin1String("postgresql"), QLatin1String("postgres"), QLatin1String("mysql"),
-        QLatin1String("mongodb")};
-    const QString& text = input.text;
-    const QStringView view(text);
-    const qsizetype n = text.size();
-    qsizetype runStart = -1; // the password run [runStart, runEnd) last scanned
-    qsizetype runEnd = -1;
-    qsizetype from = 0; // where the last match ended
-    RedactionRewriter out(input);
-    for (qsizetype p = indexOfSchemeSeparator(view); p >= 0;
-         p = indexOfSchemeSeparator(view, p + 1)) {
-        // Each scheme (and "+srv") ends in one of these letters: most "://" end no scheme.
-        if (p == 0 || !QStringView(u"lsbv").contains(text.at(p - 1)))
-            continue;
-        const qsizetype schemeEnd =
-            p >= 4 && view.mid(p - 4, 4) == QLatin1String("+srv") ? p - 4 : p;
-        qsizetype start = -1;
-        for (const QLatin1String& scheme : schemes)
-            if (schemeEnd - scheme.size() >= from && view.mid(0, schemeEnd).endsWith(scheme)) {
-                start = schemeEnd - scheme.size();
-                break;
-            }
-        if (start < 0)
-            continue;
-        qsizetype j = p + 3;
-        const qsizetype userStart = j;
-        while (j < n && text.at(j) != QLatin1Char(':') && !isRegexSpace(text.at(j)))
-            ++j;
-        if (j == userStart || j >= n || text.at(j) != QLatin1Char(':'))
-            continue;
-        const qsizetype passStart = j + 1;
-        if (!(runStart >= 0 && passStart >= runStart && passStart <= runEnd)) {
-            qsizetype k = passStart;
-            while (k < n && text.at(k) != QLatin1Char('@') && !isRegexSpace(text.at(k)))
-                ++k;
-            runStart = passStart;
-            runEnd = k;
-        }
-        if (runEnd == passStart || runEnd >= n || text.at(runEnd) != QLatin1Char('@'))
-            continue;
-        const qsizetype end = runEnd + 1;
-        out.replace(start, end, kKeptPrefix);
-        from = end;
-        p = end - 1;
-    }
-    return out.finish();
-}
-
 Redaction SecretRedactor::redactWithCount(const QString& text) {
-    Redaction result =
-        applyConnectionUrls(applyPrivateKeyBlocks({withValidSurrogates(text), 0, false}));
+    Redaction result = UrlCredentials::applyDatabaseUrls(
+        applyPrivateKeyBlocks({withValidSurrogates(text), 0, false}));
     for (const auto& pattern : secretPatterns())
         result = applyPattern(pattern, std::move(result));
     result = CredentialScanner::apply(std::move(result));

@@ -19,6 +19,8 @@ struct Redaction {
 class SecretRedactor {
 public:
     static inline const QString kMarker = QStringLiteral("[REDACTED_BY_VELLARO]");
+    // What a classic pattern's match keeps before the marker.
+    static constexpr qsizetype kKeptPrefix = 8;
 
     static Redaction redactWithCount(const QString& text);
 
@@ -32,5 +34,4 @@ public:
     // that errors.
     static Redaction applyPattern(const QRegularExpression& pattern, Redaction input);
     static Redaction applyPrivateKeyBlocks(Redaction input);
-    static Redaction applyConnectionUrls(Redaction input);
 };

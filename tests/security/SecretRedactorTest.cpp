@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,11 @@ TEST(SecretRedactor, AdversarialCredentialTextsOfFullSize) {
         {"secretNames", QStringLiteral("secret_secret_"), false},
         {"privateKeyOpenings", QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), true},
         {"bearerWords", QStringLiteral("Authorization: Bearer "), true}, // "Bearer Authorization"
+        {"netrcEntries", QStringLiteral("machine password login password "), true},
+        {"emptyParameters", QStringLiteral("?password=&password=;Password="), true},
+        {"flagsWithoutValues", QStringLiteral("--password --token -u a:"), false},
+        {"telegramHalves", QStringLiteral("1234567890:AA"), false},
+        {"pgpassFields", QStringLiteral("a:1:b:c:"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,28 +330,33 @@ TEST(SecretRedactor, AdversarialCredentialTextsOfFullSize) {
     EXPECT_EQ(SecretRedactor::redactWithCount(tokens).count, tokens.size() / (ghp.size() + 1));
 }
 
-// The labelled corpus of realistic secret forms that the redaction benchmark reports on: at
-// least 95 % of its secrets must be gone.
+// The labelled corpora that the redaction benchmark reports on (whole project files in
+// labels.tsv, one file per kind of secret in kinds.tsv): at least 95 % of their secrets must be
+// gone, over at least 80 kinds.
 TEST(SecretRedactor, LabelledCorpusIsCaught) {
     const QDir corpus(QStringLiteral(VELLARO_SECRET_CORPUS));
-    QFile labels(corpus.filePath(QStringLiteral("labels.tsv")));
-    ASSERT_TRUE(labels.open(QIODevice::ReadOnly));
     int total = 0;
     int caught = 0;
-    for (const QByteArray& line : labels.readAll().split('\n')) {
-        const QList<QByteArray> f = line.split('\t');
-        if (line.startsWith('#') || f.size() != 3)
-            continue;
-        QFile file(corpus.filePath(QString::fromUtf8(f[0])));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f[0].toStdString();
-        const Redaction r = SecretRedactor::redactWithCount(QString::fromUtf8(file.readAll()));
-        ++total;
-        if (!r.failed && !r.text.contains(QString::fromUtf8(f[2])))
-            ++caught;
-        else
-            std::fprintf(stderr, "missed: %s: %s\n", f[0].constData(), f[1].constData());
+    QSet<QByteArray> kinds;
+    for (const QString& name : {QStringLiteral("labels.tsv"), QStringLiteral("kinds.tsv")}) {
+        QFile labels(corpus.filePath(name));
+        ASSERT_TRUE(labels.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QByteArray& line : labels.readAll().split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (line.startsWith('#') || f.size() != 3)
+                continue;
+            QFile file(corpus.filePath(QString::fromUtf8(f[0])));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f[0].toStdString();
+            const Redaction r = SecretRedactor::redactWithCount(QString::fromUtf8(file.readAll()));
+            ++total;
+            kinds.insert(f[1]);
+            if (!r.failed && !r.text.contains(QString::fromUtf8(f[2])))
+                ++caught;
+            else
+                std::fprintf(stderr, "missed: %s: %s\n", f[0].constData(), f[1].constData());
+        }
     }
-    EXPECT_GE(total, 40);
+    EXPECT_GE(kinds.size(), 80);
     EXPECT_GE(caught * 100, total * 95) << caught << " of " << total;
 }
 

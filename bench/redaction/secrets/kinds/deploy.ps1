@@ -1,0 +1,2 @@
+$env:ARM_CLIENT_SECRET = "qBkawcmc1VLoFS-Q"
+terraform apply

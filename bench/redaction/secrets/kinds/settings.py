@@ -1,0 +1,2 @@
+DEBUG = False
+API_KEY = "NAQZoo4M1xM3WyKxBHK0o8Ge.GMydWx"

@@ -1,0 +1,4 @@
+const firebaseConfig = {
+  authDomain: 'shop.firebaseapp.com',
+  apiKey: '1dwkJygKjEALQ02vruAli960vZqpHFk5',
+};

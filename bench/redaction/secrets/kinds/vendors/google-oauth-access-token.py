@@ -1,0 +1,1 @@
+client = Client(credential="ya29.DBP_aMax70WShLyigFgf-nYk1cHSQ2S23Jtn0SfBDN-GzCIpQ3PZxXDfrk7bSC_BuRCt_NnIbKGl0qfqU-VDMzMIauukgdj9-5GqhVNEAT1CDkq2KT1nFYmw")

@@ -1,0 +1,1 @@
+client = Client(credential="hvs.ntx2MsRTm7wmVSflUGbYpINzjVN-ICHrWZnaRNBBW5z5JWJA1t-LBur4RnhRkGY87XSLluBEoxtWcKOzBOeYqsqZ5s")

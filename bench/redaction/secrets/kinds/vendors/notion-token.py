@@ -1,0 +1,1 @@
+client = Client(credential="ntn_TOjeKufMhjlWDRDTBlQHsDdfFuvxs4DmB6sQtWKCTLX3Qu")

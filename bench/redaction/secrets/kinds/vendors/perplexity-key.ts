@@ -1,0 +1,3 @@
+export const client = createClient({
+  credential: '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',
+});

@@ -1,0 +1,1 @@
+client = Client(credential="pypi-AgEIcHlwaS5vcmcXeQw05hVv1m068yNr1SuPJlEhOAP5VOEfafKDzIpm78N1Wy375ky3yLXsHWX")

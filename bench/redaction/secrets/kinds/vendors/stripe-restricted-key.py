@@ -1,0 +1,1 @@
+client = Client(credential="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")
