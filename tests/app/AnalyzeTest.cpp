@@ -150,14 +150,21 @@ struct FailureCase {
 
 class AnalyzeFailureTest : public AnalyzeTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndSavesNothing) {
+TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndTheRequestAndSavesNothing) {
     start();
     gemini.http.setResponse(FakeGeminiServer::generatePath(), GetParam().response);
-    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    const AnalysisPreferences choices(ModelEffort::deep, ActionMode::fullAccess, false, true, false,
+                                      true);
+    await(state().analyze(QStringLiteral("fix the checkout button"), choices));
     EXPECT_EQ(state().view(), OverlayView::input);
-    EXPECT_EQ(state().error().value_or(QString()).toStdString(), GetParam().message);
+    if (GetParam().message) // the sentence for a dropped connection is not this test's
+        EXPECT_EQ(state().error().value_or(QString()).toStdString(), GetParam().message);
+    EXPECT_TRUE(state().error());
     EXPECT_FALSE(state().response());
     EXPECT_EQ(historyCount(), 0);
+    // The composer gets the request back as it was sent.
+    EXPECT_EQ(state().prefillPrompt(), QStringLiteral("fix the checkout button"));
+    EXPECT_EQ(state().composerChoices(), choices);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unreadable", FakeGeminiServer::answer(QStringLiteral("[1,2,3]")),
                     "Something went sideways reading the result \u2014 try again."},
         FailureCase{"serverError", FakeResponse::json(500, "<html>oops</html>"),
-                    "Something went wrong \u2014 try again in a moment."}),
+                    "Something went wrong \u2014 try again in a moment."},
+        FailureCase{"dropped", FakeResponse::of(FakeResponse::Mode::close), nullptr}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The steps as the analysis reports them to whoever shows them.

@@ -27,11 +27,15 @@ void click(QWidget* w) {
 class OnboardingFlowTest : public testing::Test {
 protected:
     OnboardingFlowTest()
-        : flow(OnboardingFlow::Actions{[this](QString c) { chosen << c; },
-                                       [this](UserProfile p) -> QCoro::Task<> {
-                                           profiles << p;
-                                           co_return;
-                                       }}) {
+        : flow(OnboardingFlow::Actions{
+              [this](QString c) -> QCoro::Task<OnboardingFlow::HotkeyOutcome> {
+                  chosen << c;
+                  co_return {c, std::nullopt};
+              },
+              [this](UserProfile p) -> QCoro::Task<> {
+                  profiles << p;
+                  co_return;
+              }}) {
         flow.resize(1100, 720);
         flow.show();
     }
