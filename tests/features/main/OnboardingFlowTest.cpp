@@ -30,6 +30,8 @@ protected:
         : flow(OnboardingFlow::Actions{
               [this](QString c) -> QCoro::Task<OnboardingFlow::HotkeyOutcome> {
                   chosen << c;
+                  if (refusal)
+                      co_return {QStringLiteral("⌘⇧E"), refusal};
                   co_return {c, std::nullopt};
               },
               [this](UserProfile p) -> QCoro::Task<> {
@@ -47,6 +49,8 @@ protected:
     }
 
     QStringList chosen;
+    // Set: the desktop refuses every combination, and ⌘⇧E stays in force.
+    std::optional<QString> refusal;
     QList<UserProfile> profiles;
     OnboardingFlow flow;
 };
@@ -107,6 +111,18 @@ TEST_F(OnboardingFlowTest, ACapturedHotkeyIsShownAndStoredAtOnceAndAModifierAlon
     click(flow.backButton());
     EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(OnboardingFlowTest, ARefusedHotkeyGivesWayToTheOneInForceAndSaysWhy) {
+    refusal = QStringLiteral("The analysis hotkey ⌃⌥K could not be registered: taken. "
+                             "Super+Shift+E stays in use.");
+    flow.goToStep(1);
+    click(flow.changeHotkeyButton());
+    QTest::keyClick(flow.hotkeyCapture(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(chosen, QStringList({"⌃⌥K"}));
+    EXPECT_EQ(flow.hotkey(), "⌘⇧E");
+    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Super", "Shift", "E"}));
+    EXPECT_EQ(flow.hotkeyProblem(), refusal);
 }
 
 TEST_F(OnboardingFlowTest, StartIsEnabledOnlyWithEveryAnswerAndTheToolsKeepTheirOrder) {

@@ -175,11 +175,9 @@ TEST_F(ComposerTest, InitialTextIsTakenOverOnce) {
 TEST_F(ComposerTest, InitialChoicesAreTakenOverAndSentAgain) {
     const AnalysisPreferences choices(ModelEffort::deep, ActionMode::autoEdit, false, true, false,
                                       true);
-    std::vector<bool> screen;
     PromptInput::Inputs in = inputs(QStringLiteral("fix the checkout button"));
     in.initialChoices = choices;
     auto composer = make(in);
-    in.onScreenSwitch = [&](bool on) { screen.push_back(on); };
     composer->setInputs(in);
     EXPECT_EQ(composer->preferences(), choices);
     EXPECT_EQ(composer->advancedControls()->effortMenu()->selected(), "deep");
