@@ -478,6 +478,14 @@ TEST_F(SummonTest, AFailedAnalysisKeepsTheRequestReadyToSendAgain) {
     using testing_support::FakeResponse;
     gemini->http.setResponse(testing_support::FakeGeminiServer::generatePath(),
                              FakeResponse::of(FakeResponse::Mode::close));
+    {
+        // No question about screen pictures in the way.
+        auto store = SqliteBoxStore::open(home.file(QStringLiteral("data")));
+        ASSERT_TRUE(store) << store.error().toStdString();
+        store.value()
+            ->box(QStringLiteral("app_settings"))
+            .put(QStringLiteral("screenPictureConsent"), "declined");
+    }
     start();
     press(QStringLiteral("super+shift+e"));
     ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
