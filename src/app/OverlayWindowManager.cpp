@@ -82,8 +82,10 @@ QCoro::Task<> OverlayWindowManager::toggle(std::optional<QString> prefill) {
 }
 
 QCoro::Task<> OverlayWindowManager::openNewAnalysis() {
-    // An empty text for the composer: the overlay starts a new request with it.
-    co_await inTurn(QString(), WhenShown::stay);
+    // An empty text for the composer: the overlay starts a new request with it. Named before
+    // the await: GCC 12 destroys a temporary inside co_await twice.
+    std::optional<QString> empty = QString();
+    co_await inTurn(std::move(empty), WhenShown::stay);
     qCDebug(lcOverlayManager).noquote().nospace() << "new analysis opened";
 }
 

@@ -35,8 +35,9 @@ const char* stageName(MainStage stage) {
 // combination is not, when it is not.
 QCoro::Task<OnboardingFlow::HotkeyOutcome> chooseHotkey(AppState* state, QString combo) {
     co_await state->changeAnalysisHotkey(combo);
-    co_return OnboardingFlow::HotkeyOutcome{state->analysisHotkey().value_or(combo),
-                                            state->hotkeyProblem()};
+    OnboardingFlow::HotkeyOutcome outcome{state->analysisHotkey().value_or(combo),
+                                          state->hotkeyProblem()};
+    co_return outcome;
 }
 
 } // namespace

@@ -23,11 +23,13 @@ QCoro::Task<> NotificationsService::seedIfNeeded() {
     if (m_box.get(kSeeded) == Json(true))
         co_return;
     m_box.put(kSeeded, true);
-    co_await add(AppNotification{
+    // Until the hotkeys are registered, the default one. Named before the await: GCC 12
+    // destroys a braced temporary inside co_await twice.
+    AppNotification welcome{
         kWelcomeId, QStringLiteral("\U0001F44B"), QStringLiteral("Welcome to Vellaro!"),
-        // Until the hotkeys are registered, the default one.
         welcomeBody(hotkeyCombo::keyNames(hotkeyCombo::kDefaultAnalysisHotkey.toString())),
-        m_clock.now()});
+        m_clock.now()};
+    co_await add(std::move(welcome));
 }
 
 QCoro::Task<> NotificationsService::nameAnalysisHotkey(QString hotkeyNames) {
