@@ -157,8 +157,10 @@ TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndTheRequestAndSavesN
                                       true);
     await(state().analyze(QStringLiteral("fix the checkout button"), choices));
     EXPECT_EQ(state().view(), OverlayView::input);
-    if (GetParam().message) // the sentence for a dropped connection is not this test's
+    // The sentence for a dropped connection is not this test's.
+    if (GetParam().message) {
         EXPECT_EQ(state().error().value_or(QString()).toStdString(), GetParam().message);
+    }
     EXPECT_TRUE(state().error());
     EXPECT_FALSE(state().response());
     EXPECT_EQ(historyCount(), 0);
