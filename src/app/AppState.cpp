@@ -321,8 +321,10 @@ std::optional<QString> AppState::analysisHotkey() const {
 }
 
 QCoro::Task<hotkeyRegistration::Report> AppState::registerHotkeysNow() {
-    if (!hotkeyRegistrar)
-        co_return hotkeyRegistration::Report{};
+    if (!hotkeyRegistrar) {
+        hotkeyRegistration::Report none;
+        co_return none;
+    }
     // Named before the await: GCC 12 mishandles a temporary inside co_await.
     QCoro::Task<hotkeyRegistration::Report> registering = hotkeyRegistrar();
     hotkeyRegistration::Report report = co_await std::move(registering);

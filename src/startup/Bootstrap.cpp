@@ -115,8 +115,10 @@ void installMainHandlers(Engine& engine, AppState& state, OverlayWindowManager& 
 QCoro::Task<hotkeyRegistration::Report> grabHotkeys(Engine* engine,
                                                     QPointer<OverlayWindowManager> overlay) {
     GlobalHotkeys* hotkeys = engine->platform().hotkeys.get();
-    if (!hotkeys || !overlay)
-        co_return hotkeyRegistration::Report{};
+    if (!hotkeys || !overlay) {
+        hotkeyRegistration::Report none;
+        co_return none;
+    }
     AppServices& services = *engine->services();
     co_return co_await hotkeyRegistration::registerAll(*hotkeys, services.settings(),
                                                        services.templateBindings(), *overlay);

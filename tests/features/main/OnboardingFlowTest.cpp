@@ -30,9 +30,10 @@ protected:
         : flow(OnboardingFlow::Actions{
               [this](QString c) -> QCoro::Task<OnboardingFlow::HotkeyOutcome> {
                   chosen << c;
-                  if (refusal)
-                      co_return {QStringLiteral("⌘⇧E"), refusal};
-                  co_return {c, std::nullopt};
+                  OnboardingFlow::HotkeyOutcome outcome;
+                  outcome.active = refusal ? QStringLiteral("⌘⇧E") : c;
+                  outcome.problem = refusal;
+                  co_return outcome;
               },
               [this](UserProfile p) -> QCoro::Task<> {
                   profiles << p;

@@ -79,6 +79,23 @@ void pumpUntil(const std::function<bool()>& done) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+QCoro::Task<> openWithProfile(Platform* platform, std::unique_ptr<AppServices>* out) {
+    std::unique_ptr<AppServices> services = co_await AppServices::create(*platform, QString());
+    UserProfile profile(ExperienceLevel::developer, QStringList{QStringLiteral("Cursor")},
+                        ProjectFocus::saas, ToneLevel::technical, LocalDateTime::now());
+    co_await services->state().saveProfile(std::move(profile));
+    co_await services->state().setScreenPictureConsent(ScreenPictureConsent::declined);
+    *out = std::move(services);
+}
+
+// Services over an empty store, with a profile, screen pictures declined.
+std::unique_ptr<AppServices> startServices(Platform& platform) {
+    std::unique_ptr<AppServices> services;
+    QCoro::Task<> opening = openWithProfile(&platform, &services);
+    pumpUntil([&] { return services != nullptr; });
+    return services;
+}
+
 // A real analysis against a model that drops the connection: the composer after the failure,
 // still holding the request and its choices; then, after a result, "New analysis".
 void failedAndNewAnalysis() {
@@ -92,15 +109,9 @@ void failedAndNewAnalysis() {
     platform.boxes = std::make_unique<MemoryBoxStore>();
     platform.config.geminiApiKey = QStringLiteral("screenshots");
     platform.config.geminiBaseUrl = gemini.baseUrl();
-    std::unique_ptr<AppServices> services;
-    [](Platform& p, std::unique_ptr<AppServices>& out) -> QCoro::Task<> {
-        out = co_await AppServices::create(p, QString());
-        co_await out->state().saveProfile(
-            UserProfile(ExperienceLevel::developer, {QStringLiteral("Cursor")}, ProjectFocus::saas,
-                        ToneLevel::technical, LocalDateTime::now()));
-        co_await out->state().setScreenPictureConsent(ScreenPictureConsent::declined);
-    }(platform, services);
-    pumpUntil([&] { return services && services->state().profile(); });
+    std::unique_ptr<AppServices> services = startServices(platform);
+    if (!services)
+        return;
     AppState& state = services->state();
     FakeWindowManager windows;
     FakeClipboard clipboard;
