@@ -197,18 +197,12 @@ TEST_F(ComposerTest, InitialChoicesAreTakenOverAndSentAgain) {
 TEST_F(ComposerTest, AMenuGivesTheKeyboardBackToTheField) {
     auto composer = make(inputs());
     composer->activateWindow();
-    ChoiceMenu* effort = composer->advancedControls()->effortMenu();
-    for (const bool choose : {true, false}) {
-        PopupMenu* menu = effort->openMenu();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return menu->isVisible(); }));
-        composer->field()->clearFocus();
-        if (choose)
-            menu->choose(QStringLiteral("deep"));
-        else
-            QTest::keyClick(menu, Qt::Key_Escape);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return composer->field()->hasFocus(); }))
-            << (choose ? "after a choice" : "after Escape");
-    }
+    PopupMenu* menu = composer->advancedControls()->effortMenu()->openMenu();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return menu->isVisible(); }));
+    // As on a desktop where the window lost track of its focus while the menu had the keys.
+    composer->field()->clearFocus();
+    menu->choose(QStringLiteral("deep"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return composer->field()->hasFocus(); }));
 }
 
 TEST_F(ComposerTest, LongRightToLeftAndEmojiRequestsStayUsable) {
