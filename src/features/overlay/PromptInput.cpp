@@ -166,7 +166,8 @@ void PromptInput::textChanged() {
 QString PromptInput::hintLine() const {
     if (m_inlineError)
         return *m_inlineError;
-    if (m_clarity == IntentClarity::veryVague)
+    // Nothing typed yet is not a vague request (an empty text handed over, as a new analysis).
+    if (m_clarity == IntentClarity::veryVague && !m_field->text().trimmed().isEmpty())
         return kVagueHint;
     return QString();
 }
