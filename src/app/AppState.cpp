@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "models/ProjectKey.h"
 #include "platform/BoxStore.h"
+#include "platform/HotkeyCombo.h"
 #include "platform/LaunchAtLogin.h"
 #include "services/analysis/AnalysisService.h"
 #include "services/analysis/GeminiService.h"
@@ -17,6 +18,7 @@
 #include "services/stores/HistoryService.h"
 #include "services/stores/LocalBackendSyncService.h"
 #include "services/stores/LocalSyncOutboxService.h"
+#include "services/stores/NotificationsService.h"
 #include "services/stores/ProductHealthService.h"
 #include "services/stores/ProfileService.h"
 #include "services/stores/SettingsService.h"
@@ -70,9 +72,10 @@ void AppState::setSettingsTab(SettingsTab tab) {
 }
 
 void AppState::markPrefillPromptApplied() {
-    if (!m_prefillPrompt)
+    if (!m_prefillPrompt && !m_composerChoices)
         return;
     m_prefillPrompt.reset();
+    m_composerChoices.reset();
     notify();
 }
 
@@ -309,6 +312,64 @@ void AppState::setHotkeyProblem(std::optional<QString> problem) {
         return;
     m_hotkeyProblem = std::move(problem);
     notify();
+}
+
+std::optional<QString> AppState::analysisHotkey() const {
+    if (m_registeredHotkey)
+        return *m_registeredHotkey;
+    return m_services.settings.hotkeyCombo();
+}
+
+QCoro::Task<hotkeyRegistration::Report> AppState::registerHotkeysNow() {
+    if (!hotkeyRegistrar) {
+        hotkeyRegistration::Report none;
+        co_return none;
+    }
+    // Named before the await: GCC 12 mishandles a temporary inside co_await.
+    QCoro::Task<hotkeyRegistration::Report> registering = hotkeyRegistrar();
+    hotkeyRegistration::Report report = co_await std::move(registering);
+    m_registeredHotkey = report.analysisHotkey;
+    m_hotkeyProblem = report.analysisProblem;
+    m_templateHotkeyProblems = report.inactiveTemplates;
+    if (report.analysisHotkey && m_services.notifications)
+        co_await m_services.notifications->nameAnalysisHotkey(
+            hotkeyCombo::keyNames(*report.analysisHotkey));
+    notify();
+    co_return report;
+}
+
+QCoro::Task<> AppState::registerHotkeys() {
+    const async::TurnQueue::Ticket ticket = m_hotkeyTurns.take();
+    co_await async::TurnQueue::waitFor(ticket);
+    const async::TurnQueue::Turn turn(ticket);
+    co_await registerHotkeysNow();
+}
+
+QCoro::Task<> AppState::changeAnalysisHotkey(QString combo) {
+    const async::TurnQueue::Ticket ticket = m_hotkeyTurns.take();
+    co_await async::TurnQueue::waitFor(ticket);
+    const async::TurnQueue::Turn turn(ticket);
+    if (!hotkeyCombo::parse(combo)) {
+        // Not stored: the setting would fall back to another hotkey without a word.
+        m_hotkeyProblem = hotkeyRegistration::unusableProblem(combo);
+        notify();
+        co_return;
+    }
+    const std::optional<QString> before = analysisHotkey();
+    co_await m_services.settings.setHotkeyCombo(combo);
+    const hotkeyRegistration::Report report = co_await registerHotkeysNow();
+    if (report.analysisHotkey || !report.analysisProblem || !hotkeyRegistrar || !before ||
+        *before == combo)
+        co_return;
+    // Refused: the setting keeps only what works, and the hotkey before works again.
+    qCDebug(lcHotkey).noquote().nospace()
+        << "analysis hotkey " << combo << " refused; " << *before << " kept";
+    co_await m_services.settings.setHotkeyCombo(*before);
+    const hotkeyRegistration::Report kept = co_await registerHotkeysNow();
+    if (kept.analysisHotkey) {
+        m_hotkeyProblem = hotkeyRegistration::keptProblem(*report.analysisProblem, *before);
+        notify();
+    }
 }
 
 void AppState::setHotkeyProblems(std::optional<QString> analysis,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/HotkeyRegistration.h"
 #include "app/Navigation.h"
 #include "core/Result.h"
+#include "core/TurnQueue.h"
 #include "models/AnalysisPreferences.h"
 #include "models/AnalysisTrace.h"
 #include "models/AppHealth.h"
@@ -109,6 +111,9 @@ public:
     void dismissError();
 
     const std::optional<QString>& prefillPrompt() const { return m_prefillPrompt; }
+    // The choices the next composer starts with instead of the usual ones: those of a request
+    // that failed, handed back with its text so that it can be sent again as it was.
+    const std::optional<AnalysisPreferences>& composerChoices() const { return m_composerChoices; }
     const std::optional<QString>& lastRoughPrompt() const { return m_lastRoughPrompt; }
     const std::optional<QString>& error() const { return m_error; }
 
@@ -214,14 +219,27 @@ public:
     const QStringList& progressSteps() const { return m_progressSteps; }
     int progressStep() const { return m_progressStep; }
 
-    // ---- Hotkeys (main window): why the analysis hotkey is not active, when it is not, and
-    // why bound templates' hotkeys are not, by template id.
+    // ---- Hotkeys (main window): the analysis hotkey in force, why it is not active when it is
+    // not, and why bound templates' hotkeys are not, by template id.
+    // The combination text the last registration grabbed; before any registration has run,
+    // the stored setting. None while no analysis hotkey works (refused, or no global hotkeys).
+    std::optional<QString> analysisHotkey() const;
     const std::optional<QString>& hotkeyProblem() const { return m_hotkeyProblem; }
     const QMap<QString, QString>& templateHotkeyProblems() const {
         return m_templateHotkeyProblems;
     }
     void setHotkeyProblem(std::optional<QString> problem);
     void setHotkeyProblems(std::optional<QString> analysis, QMap<QString, QString> templates);
+    // Grabs every hotkey again from the settings and the bindings (the ones before are let go)
+    // and shows what did not work. Runs one at a time; nothing without a registrar.
+    QCoro::Task<> registerHotkeys();
+    // Stores the combination as the analysis hotkey and registers it at once. When the desktop
+    // refuses it, the combination in force before is stored and registered again, and
+    // hotkeyProblem says why the new one is not in use.
+    QCoro::Task<> changeAnalysisHotkey(QString combo);
+    // Set by the main window's start-up: grabs the hotkeys of the current settings and
+    // bindings.
+    std::function<QCoro::Task<hotkeyRegistration::Report>()> hotkeyRegistrar;
 
     // Callbacks to the other window (overlay only) and sign-out (main window only).
     std::function<QCoro::Task<>(QString key)> onProjectSelected;
@@ -247,7 +265,8 @@ private:
     void progressed(int step, const std::optional<QString>& text,
                     const AnalysisOutcome& sofar) override;
     QCoro::Task<AnalysisProject> readProject(QString query, ModelEffort effort) override;
-    void beginAnalysis(const QString& text);
+    void beginAnalysis(const QString& text, const AnalysisPreferences& preferences);
+    QCoro::Task<hotkeyRegistration::Report> registerHotkeysNow();
     // The analysis itself; `analyze` wraps it so that a failed store write shows the usual
     // message.
     QCoro::Task<> runAnalysis(QString text, AnalysisPreferences preferences);
@@ -264,7 +283,9 @@ private:
     bool m_settingsOpen = false;
     SettingsTab m_settingsTab = SettingsTab::general;
     std::optional<QString> m_prefillPrompt;
+    std::optional<AnalysisPreferences> m_composerChoices;
     std::optional<QString> m_lastRoughPrompt;
+    std::optional<AnalysisPreferences> m_lastPreferences;
     std::optional<LoadedProject> m_loadedProject;
     std::optional<ProjectIntelligence> m_intelligence;
     FileTexts m_projectFiles;
@@ -286,6 +307,9 @@ private:
     bool m_deepIndexPreparing = false;
     std::optional<QString> m_hotkeyProblem;
     QMap<QString, QString> m_templateHotkeyProblems;
+    // What the last registration grabbed; unset before the first.
+    std::optional<std::optional<QString>> m_registeredHotkey;
+    async::TurnQueue m_hotkeyTurns;
     std::optional<QString> m_progressText;
     QStringList m_progressSteps;
     int m_progressStep = 0;

@@ -24,6 +24,11 @@ void AppState::clearAnalysisArtifacts() {
 void AppState::fail(const QString& message) {
     m_error = message;
     m_view = OverlayView::input;
+    // The request is the user's: the composer gets it back as it was sent, ready to go again.
+    if (m_lastRoughPrompt)
+        m_prefillPrompt = m_lastRoughPrompt;
+    m_composerChoices = m_lastPreferences;
+    qCDebug(lcAnalysis).noquote().nospace() << "analysis stopped; the request is kept";
     notify();
 }
 
@@ -72,7 +77,10 @@ bool AppState::shouldAskScreenPictureConsent() const {
 }
 
 void AppState::startTemplateAnalysis(QString text) {
+    // A new request: the composer starts from this text and the usual choices.
     m_prefillPrompt = std::move(text);
+    m_composerChoices.reset();
+    m_error.reset();
     m_view = OverlayView::input;
     notify();
 }
@@ -139,15 +147,16 @@ void AppState::showStop(const AnalysisOutcome& outcome) {
     }
 }
 
-void AppState::beginAnalysis(const QString& text) {
+void AppState::beginAnalysis(const QString& text, const AnalysisPreferences& preferences) {
     m_error.reset();
     clearAnalysisArtifacts();
     m_lastRoughPrompt = text;
+    m_lastPreferences = preferences;
 }
 
 QCoro::Task<std::optional<QString>> AppState::dryRunAnalysis(QString text,
                                                              AnalysisPreferences preferences) {
-    beginAnalysis(text);
+    beginAnalysis(text, preferences);
     // Named before the await: GCC 12 destroys a braced temporary inside co_await twice.
     AnalysisService::Request request{std::move(text), std::move(preferences), m_screenPicture};
     const AnalysisOutcome outcome = co_await m_services.analysis.dryRun(std::move(request), *this);
@@ -174,7 +183,7 @@ QCoro::Task<> AppState::analyze(QString text, AnalysisPreferences preferences) {
 }
 
 QCoro::Task<> AppState::runAnalysis(QString text, AnalysisPreferences preferences) {
-    beginAnalysis(text);
+    beginAnalysis(text, preferences);
     // Named before the await: GCC 12 destroys a braced temporary inside co_await twice.
     AnalysisService::Request request{std::move(text), std::move(preferences), m_screenPicture};
     const AnalysisOutcome outcome = co_await m_services.analysis.run(std::move(request), *this);

@@ -49,6 +49,16 @@ QString refusedProblem(const QString& combo, const QString& reason) {
 
 } // namespace
 
+QString unusableProblem(const QString& combo) {
+    return QStringLiteral("%1 cannot be the analysis hotkey. %2")
+        .arg(hotkeyCombo::keyNames(combo), unparsableBinding());
+}
+
+QString keptProblem(const QString& refusal, const QString& keptCombo) {
+    const QString sentence = refusal.endsWith(QLatin1Char('.')) ? refusal : refusal + u'.';
+    return sentence + QStringLiteral(" %1 stays in use.").arg(hotkeyCombo::keyNames(keptCombo));
+}
+
 QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& settings,
                                 const TemplateBindingsService& bindings,
                                 OverlayWindowManager& overlay) {
@@ -68,9 +78,11 @@ QCoro::Task<Report> registerAll(GlobalHotkeys& hotkeys, const SettingsService& s
     const AnalysisHotkey analysis = analysisHotkeyFor(settings.hotkeyCombo());
     const Result<void> registered =
         co_await hotkeys.registerHotkey(analysis.hotkey, analysisAction(overlay));
-    if (registered)
+    if (registered) {
         qCDebug(lcHotkey).noquote().nospace()
             << "analysis hotkey " << analysis.shown << " registered";
+        report.analysisHotkey = analysis.shown;
+    }
     if (!registered) {
         qCWarning(lcHotkey).noquote().nospace()
             << "analysis hotkey " << analysis.shown << " refused: " << registered.error();

@@ -76,23 +76,36 @@ OverlayWindowManager::OverlayWindowManager(MultiWindowService& windows, Box hand
     , m_state(std::move(state)) {}
 
 QCoro::Task<> OverlayWindowManager::toggle(std::optional<QString> prefill) {
+    co_await inTurn(std::move(prefill), WhenShown::hide);
+    qCDebug(lcOverlayManager).noquote().nospace()
+        << (overlayVisible() ? "toggle done: overlay shown" : "toggle done: overlay hidden");
+}
+
+QCoro::Task<> OverlayWindowManager::openNewAnalysis() {
+    // An empty text for the composer: the overlay starts a new request with it. Named before
+    // the await: GCC 12 destroys a temporary inside co_await twice.
+    std::optional<QString> empty = QString();
+    co_await inTurn(std::move(empty), WhenShown::stay);
+    qCDebug(lcOverlayManager).noquote().nospace() << "new analysis opened";
+}
+
+QCoro::Task<> OverlayWindowManager::inTurn(std::optional<QString> prefill, WhenShown whenShown) {
     // One after another: a toggle that arrives while another waits for the window decides
     // from what that one left, not from the middle of it.
     const async::TurnQueue::Ticket ticket = m_turns.take();
     co_await async::TurnQueue::waitFor(ticket);
     const async::TurnQueue::Turn turn(ticket);
-    co_await toggleInTurn(std::move(prefill));
-    qCDebug(lcOverlayManager).noquote().nospace()
-        << (overlayVisible() ? "toggle done: overlay shown" : "toggle done: overlay hidden");
+    co_await showOrHide(std::move(prefill), whenShown);
 }
 
-QCoro::Task<> OverlayWindowManager::toggleInTurn(std::optional<QString> prefill) {
+QCoro::Task<> OverlayWindowManager::showOrHide(std::optional<QString> prefill,
+                                               WhenShown whenShown) {
     writePrefill(prefill);
     if (!m_overlay) {
         qCDebug(lcOverlayManager).noquote().nospace() << "creating overlay window (Window 2)";
         const QString arguments = WindowArgs::encodeOverlay(m_userId());
         m_overlay = co_await m_windows.createWindow(arguments);
-    } else if (m_windows.isVisible(*m_overlay)) {
+    } else if (whenShown == WhenShown::hide && m_windows.isVisible(*m_overlay)) {
         m_windows.hide(*m_overlay);
         co_return;
     }
@@ -119,6 +132,13 @@ std::function<void()> OverlayWindowManager::toggleAction(std::optional<QString> 
     return [manager = QPointer<OverlayWindowManager>(this), prefill = std::move(prefill)] {
         if (manager)
             async::startDetached(manager->toggle(prefill), "overlay toggle");
+    };
+}
+
+std::function<void()> OverlayWindowManager::newAnalysisAction() {
+    return [manager = QPointer<OverlayWindowManager>(this)] {
+        if (manager)
+            async::startDetached(manager->openNewAnalysis(), "new analysis");
     };
 }
 

@@ -39,6 +39,10 @@ public:
     // What a hotkey or a button keeps: starts `toggle` without waiting, and does nothing once
     // the manager is gone.
     std::function<void()> toggleAction(std::optional<QString> prefill = std::nullopt);
+    // Shows the overlay (never hides it) with an empty composer, whatever it showed before; the
+    // last result stays in the history. Takes its turn with the toggles.
+    QCoro::Task<> openNewAnalysis();
+    std::function<void()> newAnalysisAction();
 
     // Each show then grabs the screen before the overlay maps (so that the overlay is not in
     // the picture) and sends the overlay the encoded picture after the state; a show without
@@ -55,7 +59,9 @@ public:
     bool overlayVisible() const;
 
 private:
-    QCoro::Task<> toggleInTurn(std::optional<QString> prefill);
+    enum class WhenShown { hide, stay };
+    QCoro::Task<> inTurn(std::optional<QString> prefill, WhenShown whenShown);
+    QCoro::Task<> showOrHide(std::optional<QString> prefill, WhenShown whenShown);
     void writePrefill(const std::optional<QString>& text);
     void pushState(bool withPrefill, std::optional<QImage> grab);
 

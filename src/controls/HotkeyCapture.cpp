@@ -67,10 +67,13 @@ bool HotkeyCapture::isModifierKey(int key) {
 }
 
 QString HotkeyCapture::combinationText(Qt::KeyboardModifiers modifiers, int key,
-                                       const QString& text) {
+                                       const QString& text, quint32 nativeScanCode) {
     if (isModifierKey(key))
         return {};
-    return hotkeyCombo::text(QKeyCombination(modifiers, Qt::Key(key)), text);
+    // The key that was pressed, not what Shift made of it: Super+Shift+1 is ⇧⌘1, never ⇧⌘!.
+    const Qt::Key pressed = hotkeyCombo::unshiftedKey(Qt::Key(key), nativeScanCode);
+    return hotkeyCombo::text(QKeyCombination(modifiers, pressed),
+                             pressed == key ? text : QString());
 }
 
 bool HotkeyCapture::event(QEvent* event) {
@@ -99,7 +102,8 @@ void HotkeyCapture::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    const QString combination = combinationText(event->modifiers(), event->key(), event->text());
+    const QString combination =
+        combinationText(event->modifiers(), event->key(), event->text(), event->nativeScanCode());
     if (combination.isEmpty() || !m_captured)
         return;
     m_captured(combination);

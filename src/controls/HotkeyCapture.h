@@ -16,9 +16,10 @@ public:
     QString hint() const { return m_hint; }
     QSize sizeHint() const override;
 
-    // The combination text for a key press, or an empty text for a modifier key alone.
+    // The combination text for a key press, or an empty text for a modifier key alone. The key
+    // code (the event's native scan code, 0 for none) names the key when Shift changed it.
     static QString combinationText(Qt::KeyboardModifiers modifiers, int key,
-                                   const QString& text = {});
+                                   const QString& text = {}, quint32 nativeScanCode = 0);
     static bool isModifierKey(int key);
 
 protected:

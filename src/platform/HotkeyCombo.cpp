@@ -1,5 +1,7 @@
 #include "platform/HotkeyCombo.h"
 
+#include "platform/KeyboardLayout.h"
+
 #include <QKeySequence>
 
 #include <algorithm>
@@ -36,6 +38,22 @@ std::optional<Qt::Key> keyFor(QChar c) {
     return std::nullopt;
 }
 
+bool isLetterOrDigit(Qt::Key key) {
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
+
+// What Shift makes of the main keys on a US keyboard, and the keys themselves.
+constexpr char16_t kShifted[] = u"!@#$%^&*()_+{}|:\"<>?~";
+constexpr char16_t kUnshifted[] = u"1234567890-=[]\\;',./`";
+
+// Shorter labels Qt gives some keys, and the words the keycaps use.
+struct KeyLabel {
+    const char* qt;
+    const char* shown;
+};
+constexpr KeyLabel kKeyLabels[] = {
+    {"PgUp", "Page Up"}, {"PgDown", "Page Down"}, {"Del", "Delete"}, {"Ins", "Insert"}};
+
 } // namespace
 
 QKeyCombination defaultAnalysisHotkey() {
@@ -69,6 +87,9 @@ QString keyName(Qt::Key key, const QString& typed) {
     QString label;
     if (key != 0 && key != Qt::Key_unknown)
         label = QKeySequence(QKeyCombination(key)).toString(QKeySequence::PortableText);
+    for (const KeyLabel& l : kKeyLabels)
+        if (label == QLatin1String(l.qt))
+            label = QString::fromLatin1(l.shown);
     if (label.isEmpty()) {
         // Control characters (Ctrl+letter gives them) are not labels.
         const bool printable =
@@ -92,12 +113,32 @@ QString text(QKeyCombination combination, const QString& typed) {
     return out + keyName(combination.key(), typed);
 }
 
+Qt::Key unshiftedKey(Qt::Key key, quint32 nativeScanCode) {
+    // A letter or a digit is already the key (on layouts where digits need Shift, too).
+    if (isLetterOrDigit(key))
+        return key;
+    if (nativeScanCode != 0)
+        if (const std::optional<QChar> base = keyboardLayout::baseCharacter(nativeScanCode))
+            return Qt::Key(base->toUpper().unicode());
+    for (int i = 0; kShifted[i] && key <= 0xff; ++i)
+        if (char16_t(key) == kShifted[i])
+            return Qt::Key(kUnshifted[i]);
+    return key;
+}
+
 QStringList keyCaps(const QString& text) {
     QStringList caps;
-    for (QChar c : text) {
-        const ModifierSymbol* symbol = symbolFor(c);
-        caps << (symbol ? QString::fromLatin1(symbol->keyName) : QString(c.toUpper()));
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const ModifierSymbol* symbol = symbolFor(text.at(i));
+        if (!symbol)
+            break;
+        caps << QString::fromLatin1(symbol->keyName);
     }
+    // The key is one keycap however long its name ("Tab", "Page Up").
+    const QString key = text.mid(i);
+    if (!key.isEmpty())
+        caps << (key.size() == 1 ? key.toUpper() : key);
     return caps;
 }
 

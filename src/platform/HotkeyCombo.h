@@ -25,11 +25,17 @@ std::optional<QKeyCombination> parse(QStringView text);
 // The text for a pressed combination: the modifiers in the order ⌃ ⌥ ⇧ ⌘, then the key's
 // name. `typed` is what the key typed, which names a key Qt has no label for.
 QString text(QKeyCombination combination, const QString& typed = {});
-// The name a key is shown by: its label, "Space", "?" when it has none, one letter upper case.
+// The name a key is shown by: its label ("Tab", "F5", "Page Up"), "Space", "?" when it has
+// none, one letter upper case.
 QString keyName(Qt::Key key, const QString& typed = {});
 
+// The key a press is bound by: the key itself, not the symbol Shift makes of it, so that
+// Shift+1 is the key 1 and not "!". The key code (`nativeScanCode`) is looked up in the
+// keyboard's map when there is one, else the US layout's shifted symbols are undone.
+Qt::Key unshiftedKey(Qt::Key key, quint32 nativeScanCode = 0);
+
 // The keys of a combination text as this desktop names them, one per keycap: "⌘⇧E" gives
-// Super, Shift, E.
+// Super, Shift, E; "⌃⇧Tab" gives Ctrl, Shift, Tab.
 QStringList keyCaps(const QString& text);
 // The same joined for a sentence: "Super+Shift+E".
 QString keyNames(const QString& text);

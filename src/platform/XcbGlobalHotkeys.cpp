@@ -108,7 +108,7 @@ QCoro::Task<Result<void>> XcbGlobalHotkeys::registerHotkey(QKeyCombination hotke
             std::free(error);
         }
     }
-    const Grab grab{keycode, modifiers, std::move(onKeyDown)};
+    const Grab grab{keycode, modifiers, hotkey, std::move(onKeyDown)};
     if (refused) {
         ungrab(grab);
         xcb_flush(m_connection);
@@ -156,6 +156,8 @@ bool XcbGlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* mess
     m_pressed = id;
     if (repeat)
         return false;
+    // Which one, in the order the presses came.
+    qCDebug(lcHotkey).noquote().nospace() << "pressed " << hotkeyCombo::text(it->hotkey);
     // Run on the event loop, not inside Qt's event dispatch.
     QTimer::singleShot(0, qApp, it->action);
     return false;

@@ -29,6 +29,7 @@ private:
     struct Grab {
         uint8_t keycode;
         uint16_t modifiers;
+        QKeyCombination hotkey;
         std::function<void()> action;
     };
     static quint32 grabKey(uint8_t keycode, uint16_t modifiers) {

@@ -112,15 +112,30 @@ void installMainHandlers(Engine& engine, AppState& state, OverlayWindowManager& 
                         });
 }
 
-QCoro::Task<> registerHotkeys(Engine& engine, OverlayWindowManager& overlay) {
-    GlobalHotkeys* hotkeys = engine.platform().hotkeys.get();
-    if (!hotkeys)
-        co_return;
-    AppServices& services = *engine.services();
-    hotkeyRegistration::Report report = co_await hotkeyRegistration::registerAll(
-        *hotkeys, services.settings(), services.templateBindings(), overlay);
-    services.state().setHotkeyProblems(std::move(report.analysisProblem),
-                                       std::move(report.inactiveTemplates));
+QCoro::Task<hotkeyRegistration::Report> grabHotkeys(Engine* engine,
+                                                    QPointer<OverlayWindowManager> overlay) {
+    GlobalHotkeys* hotkeys = engine->platform().hotkeys.get();
+    if (!hotkeys || !overlay) {
+        hotkeyRegistration::Report none;
+        co_return none;
+    }
+    AppServices& services = *engine->services();
+    co_return co_await hotkeyRegistration::registerAll(*hotkeys, services.settings(),
+                                                       services.templateBindings(), *overlay);
+}
+
+// The state registers the hotkeys itself from here on: at start-up, after a change of the
+// analysis hotkey and after a change of the bindings.
+void connectHotkeys(Engine& engine, AppState& state, OverlayWindowManager& overlay) {
+    if (!engine.platform().hotkeys)
+        return;
+    state.hotkeyRegistrar = [engine = &engine, manager = QPointer<OverlayWindowManager>(&overlay)] {
+        return grabHotkeys(engine, manager);
+    };
+}
+
+QCoro::Task<> registerHotkeys(Engine& engine) {
+    co_await currentState(engine).registerHotkeys();
 }
 
 // The AI service set-up of one window, kept for its life: it follows the window's current
@@ -140,10 +155,9 @@ MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& o
         return new SettingsModal(currentState(engine),
                                  SettingsModal::Inputs{engine.platform().filePicker.get(), ai});
     };
-    actions.toggleOverlay = overlay.toggleAction();
-    actions.registerHotkeys = [&engine, manager = QPointer<OverlayWindowManager>(&overlay)] {
-        if (manager)
-            async::startDetached(registerHotkeys(engine, *manager), "hotkeys");
+    actions.newAnalysis = overlay.newAnalysisAction();
+    actions.registerHotkeys = [&engine] {
+        async::startDetached(registerHotkeys(engine), "hotkeys");
     };
     return actions;
 }
@@ -182,7 +196,7 @@ void startBackgroundWork(AppServices& services) {
 void afterFirstFrame(Engine& engine, QPointer<OverlayWindowManager> overlay) {
     engine.platform().windowManager->waitForFrames();
     if (overlay)
-        async::startDetached(registerHotkeys(engine, *overlay), "hotkeys");
+        async::startDetached(registerHotkeys(engine), "hotkeys");
     startBackgroundWork(*engine.services());
     // The first summon's grab then writes into memory already in place.
     ScreenCapture* capture = engine.platform().screenCapture.get();
@@ -209,8 +223,9 @@ QCoro::Task<> openSignedInAccount(Engine* engine, MainSession* session,
     if (!overlay)
         co_return;
     installMainHandlers(*engine, state, *overlay);
+    connectHotkeys(*engine, state, *overlay);
     overlay->retire();
-    co_await registerHotkeys(*engine, *overlay);
+    co_await state.registerHotkeys();
     startBackgroundWork(opened);
 }
 
@@ -310,6 +325,7 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
     MainFlowController& flow = *createMainFlow(engine, session, *overlay);
     connectSignOut(state, flow);
     installMainHandlers(engine, state, *overlay);
+    connectHotkeys(engine, state, *overlay);
     AiServiceSetup& aiService = *createAiServiceSetup(engine);
     // The overlay's model and status dot follow a change made in the settings.
     aiService.onChanged = [&channels = p.multiWindow->channels()] {

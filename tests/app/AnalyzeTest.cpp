@@ -151,14 +151,19 @@ struct FailureCase {
 
 class AnalyzeFailureTest : public AnalyzeTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndSavesNothing) {
+TEST_P(AnalyzeFailureTest, EndsOnTheComposerWithItsMessageAndTheRequestAndSavesNothing) {
     start();
     gemini.http.setResponse(FakeGeminiServer::generatePath(), GetParam().response);
-    await(state().analyze(QStringLiteral("fix the checkout button"), AnalysisPreferences()));
+    const AnalysisPreferences choices(ModelEffort::deep, ActionMode::fullAccess, false, true, false,
+                                      true);
+    await(state().analyze(QStringLiteral("fix the checkout button"), choices));
     EXPECT_EQ(state().view(), OverlayView::input);
     EXPECT_EQ(state().error().value_or(QString()).toStdString(), GetParam().message);
     EXPECT_FALSE(state().response());
     EXPECT_EQ(historyCount(), 0);
+    // The composer gets the request back as it was sent.
+    EXPECT_EQ(state().prefillPrompt(), QStringLiteral("fix the checkout button"));
+    EXPECT_EQ(state().composerChoices(), choices);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                         r.delay = 300ms;
                         return r;
                     }(),
+                    "Vellaro can't reach Gemini \u2014 check your internet connection and try "
+                    "again."},
+        FailureCase{"dropped", FakeResponse::of(FakeResponse::Mode::close),
                     "Vellaro can't reach Gemini \u2014 check your internet connection and try "
                     "again."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

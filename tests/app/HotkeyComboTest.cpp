@@ -66,4 +66,33 @@ TEST(HotkeyCombo, KeyNamesReadAsThisDesktopsKeys) {
     EXPECT_EQ(hotkeyCombo::keyNames(QStringLiteral("⌘⇧E")), "Super+Shift+E");
     EXPECT_EQ(hotkeyCombo::keyNames(QStringLiteral("⌃⌥7")), "Ctrl+Alt+7");
     EXPECT_EQ(hotkeyCombo::keyNames(QStringLiteral("k")), "K");
+    // A named key is one keycap, whole.
+    const std::pair<const char*, QStringList> caps[] = {
+        {"⌃⇧Tab", {"Ctrl", "Shift", "Tab"}},
+        {"⌘Space", {"Super", "Space"}},
+        {"⌥F5", {"Alt", "F5"}},
+        {"⌃Page Up", {"Ctrl", "Page Up"}},
+        {"⌘⇧1", {"Super", "Shift", "1"}},
+    };
+    for (const auto& [text, expected] : caps)
+        EXPECT_EQ(hotkeyCombo::keyCaps(QString::fromUtf8(text)), expected) << text;
+}
+
+// Shift does not change which key a press names: the symbol it typed is undone.
+TEST(HotkeyCombo, TheUnshiftedKeyOfAPress) {
+    const std::pair<Qt::Key, Qt::Key> cases[] = {
+        {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_ParenRight, Qt::Key_0},
+        {Qt::Key_At, Qt::Key_2},
+        {Qt::Key_Question, Qt::Key_Slash},
+        {Qt::Key_E, Qt::Key_E},
+        {Qt::Key_7, Qt::Key_7},
+        {Qt::Key_Tab, Qt::Key_Tab},
+        {Qt::Key_F5, Qt::Key_F5},
+        {Qt::Key_Control, Qt::Key_Control},
+    };
+    for (const auto& [pressed, key] : cases)
+        EXPECT_EQ(hotkeyCombo::unshiftedKey(pressed), key) << pressed;
+    EXPECT_EQ(hotkeyCombo::keyName(Qt::Key_PageUp), "Page Up");
+    EXPECT_EQ(hotkeyCombo::keyName(Qt::Key_PageDown), "Page Down");
 }

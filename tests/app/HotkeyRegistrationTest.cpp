@@ -2,10 +2,10 @@
 #include "app/OverlayWindowManager.h"
 #include "models/QuickTemplate.h"
 #include "platform/ChannelRouter.h"
-#include "platform/GlobalHotkeys.h"
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
+#include "FakeGlobalHotkeys.h"
 #include "HotkeyStores.h"
 #include "TestSupport.h"
 
@@ -15,31 +15,7 @@ using testing_support::await;
 
 namespace {
 
-// Records registrations; refuses the combinations it is told to.
-class FakeHotkeys : public GlobalHotkeys {
-public:
-    struct Registered {
-        QKeyCombination hotkey;
-        std::function<void()> action;
-    };
-    bool isAvailable() const override { return available; }
-    QCoro::Task<Result<void>> registerHotkey(QKeyCombination hotkey,
-                                             std::function<void()> onKeyDown) override {
-        if (refused.contains(hotkey.key()))
-            co_return Result<void>::failure(QStringLiteral("another client holds the key"));
-        registered.append({std::move(hotkey), std::move(onKeyDown)});
-        co_return Result<void>::success();
-    }
-    QCoro::Task<> unregisterAll() override {
-        ++unregisterCalls;
-        registered.clear();
-        co_return;
-    }
-    bool available = true;
-    QList<Qt::Key> refused;
-    QList<Registered> registered;
-    int unregisterCalls = 0;
-};
+using FakeHotkeys = FakeGlobalHotkeys;
 
 class HotkeyRegistrationTest : public testing::Test, protected HotkeyStores {
 protected:

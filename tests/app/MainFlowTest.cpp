@@ -162,7 +162,7 @@ TEST_F(MainFlowTest, ASecondAccountSignedInDuringTheRunGetsItsOwnBoxesAndOverlay
     ASSERT_EQ(main.services()->state().linkedProjects().size(), 1);
 
     // Ana's overlay, created for her.
-    root(main)->actions().toggleOverlay();
+    root(main)->actions().newAnalysis();
     ASSERT_TRUE(waitUntil([&] { return registry.count() == 2; }));
     Engine* anasOverlay = registry.engine(2);
     ASSERT_TRUE(waitUntil([&] { return anasOverlay->window()->root() != nullptr; }));
@@ -180,7 +180,7 @@ TEST_F(MainFlowTest, ASecondAccountSignedInDuringTheRunGetsItsOwnBoxesAndOverlay
     EXPECT_FALSE(anasOverlay->window()->isVisible());
 
     // The next toggle makes an overlay for Bo.
-    root(main)->actions().toggleOverlay();
+    root(main)->actions().newAnalysis();
     ASSERT_TRUE(waitUntil([&] { return registry.count() == 3; }));
     Engine* bosOverlay = registry.engine(3);
     ASSERT_TRUE(waitUntil([&] { return bosOverlay->window()->root() != nullptr; }));

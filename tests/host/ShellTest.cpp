@@ -85,12 +85,30 @@ TEST_F(ShellTest, NewAnalysisTopsTheRecentCardOpensReadOnlyAndTheBellClears) {
     ASSERT_TRUE(logged(QStringLiteral("[ipc] the overlay saved the analysis of ") + saved))
         << failure();
 
-    // The button hides the overlay again; the new analysis is the recent card's first row.
+    // Over the result, the button opens a new, empty composer: what is typed there is the whole
+    // of the next request. The result stays in the history.
+    ASSERT_TRUE(until([&] { return !composerShown(); })) << failure();
     clickAt(spots.newAnalysis);
+    ASSERT_TRUE(until([&] { return composerShown(); })) << failure();
+    ASSERT_TRUE(logged(QStringLiteral("new analysis opened"))) << failure();
+    shot(QStringLiteral("3-new-analysis"));
+    type(QStringLiteral("add a footer"));
+    keys({QStringLiteral("Return")});
+    ASSERT_TRUE(until([&] {
+        entries = history();
+        return entries.size() == 3;
+    })) << failure();
+    EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(), "add a footer");
+    EXPECT_EQ(entries.at(1).toObject().value("roughPrompt").toString(),
+              "make the header sticky on scroll");
+    const QString newest = entries.first().toObject().value("timestamp").toString();
+    ASSERT_TRUE(logged(QStringLiteral("[ipc] the overlay saved the analysis of ") + newest))
+        << failure();
+    keys({QStringLiteral("Escape")});
     ASSERT_TRUE(until([&] { return !overlayShown(); })) << failure();
     shot(QStringLiteral("3-recent"));
     clickAt(spots.topRecentRow);
-    ASSERT_TRUE(logged(QStringLiteral("[shell] opened the analysis saved at ") + saved))
+    ASSERT_TRUE(logged(QStringLiteral("[shell] opened the analysis saved at ") + newest))
         << failure();
     shot(QStringLiteral("4-opened"));
     keys({QStringLiteral("Escape")});

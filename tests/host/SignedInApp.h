@@ -78,6 +78,18 @@ protected:
                                 QStringLiteral("--name"), QStringLiteral("^Vellaro Overlay$")});
         return ids && !ids->trimmed().isEmpty();
     }
+    // The overlay is shown at the composer's size (740 × 370).
+    bool composerShown() const {
+        const auto ids = x.run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^Vellaro Overlay$")});
+        if (!ids || ids->trimmed().isEmpty())
+            return false;
+        const auto geometry = x.run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                     ids->trimmed().section(QLatin1Char('\n'), 0, 0)});
+        return geometry && geometry->contains(QStringLiteral("HEIGHT=370\n"));
+    }
     // A picture of the whole screen, in <build>/screenshots/shell.
     void shot(const QString& name) const {
         keepPicture(QStringLiteral("root"),

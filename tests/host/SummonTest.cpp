@@ -5,6 +5,9 @@
 #include "app/Navigation.h"
 #include "controls/GradientButton.h"
 #include "controls/PopupMenu.h"
+#include "features/overlay/AdvancedControls.h"
+#include "features/overlay/AdvancedToggle.h"
+#include "features/overlay/ChoiceMenu.h"
 #include "features/overlay/ComposerField.h"
 #include "features/overlay/OverlayRoot.h"
 #include "features/overlay/OverlayWindowApp.h"
@@ -176,6 +179,29 @@ protected:
                                 QStringLiteral("--pid"), QString::number(vellaro.processId())});
         return ids ? ids->split('\n', Qt::SkipEmptyParts) : QStringList();
     }
+    // Two projects linked from the command line, as it lists them; nothing selected yet.
+    QList<ProjectContext> linkTwoProjects() {
+        for (const char* name : {"commerce", "blog"}) {
+            for (const char* file : {"package.json", "src/App.tsx", "src/components/Header.tsx"}) {
+                const QString path = home.file(QStringLiteral("code/%1/%2").arg(name, file));
+                QDir().mkpath(QFileInfo(path).path());
+                QFile f(path);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QStringLiteral("// %1 %2\n").arg(name, file).toUtf8());
+            }
+            EXPECT_EQ(cli({"projects", "link", home.file(QStringLiteral("code/") + name)}), 0);
+        }
+        QString listed;
+        EXPECT_EQ(cli({"projects", "list", "--json"}, &listed), 0);
+        QList<ProjectContext> projects;
+        const std::optional<Json> maps = json::parse(listed);
+        if (!maps || !maps->is_array())
+            return projects;
+        for (const Json& map : *maps)
+            if (const auto p = ProjectContext::fromMap(map))
+                projects << *p;
+        return projects;
+    }
     void bindSecurityTemplate() {
         auto store = SqliteBoxStore::open(home.file(QStringLiteral("data")));
         ASSERT_TRUE(store) << store.error().toStdString();
@@ -219,6 +245,11 @@ struct ComposerSpots {
     QPoint field;
     QPoint scopeButton;
     QPoint secondProjectFromButton;
+    // With the advanced controls open: the toggle, the effort pill, and "Deep" in its menu
+    // (from the pill's centre).
+    QPoint advancedToggle;
+    QPoint effortPill;
+    QPoint deepFromPill;
 };
 
 ComposerSpots composerSpots(const QList<ProjectContext>& projects, int fileCount) {
@@ -239,7 +270,25 @@ ComposerSpots composerSpots(const QList<ProjectContext>& projects, int fileCount
     const QPoint onRow = menu->mapToGlobal(QPoint(row.left() + 48, row.center().y()));
     const QPoint spots = onRow - scope->mapToGlobal(scope->rect().center());
     menu->close();
-    return {composer.field()->mapTo(&composer, composer.field()->rect().center()), centre, spots};
+    const QPoint toggle =
+        composer.advancedToggle()->mapTo(&composer, composer.advancedToggle()->rect().center());
+    composer.setAdvancedOpen(true);
+    testing_support::waitUntil([&] { return composer.advancedControls()->isVisible(); });
+    QThread::msleep(PromptInput::kSlideMs + 100);
+    testing_support::drainEvents();
+    ChoiceMenu* effort = composer.advancedControls()->effortMenu();
+    const QPoint pill = effort->mapTo(&composer, effort->rect().center());
+    PopupMenu* effortMenu = effort->openMenu();
+    const QRect deepRow = effortMenu->rowRect(2);
+    const QPoint deep = effortMenu->mapToGlobal(QPoint(deepRow.left() + 48, deepRow.center().y())) -
+                        effort->mapToGlobal(effort->rect().center());
+    effortMenu->close();
+    return {composer.field()->mapTo(&composer, composer.field()->rect().center()),
+            centre,
+            spots,
+            toggle,
+            pill,
+            deep};
 }
 
 TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
@@ -290,29 +339,54 @@ TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
     EXPECT_FALSE(log.contains(QStringLiteral("QPainter::begin"))) << failure();
 }
 
+// After a choice in the folder menu and in the effort menu, the keys still go to the composer:
+// the request typed straight away is sent with Return, for the project and effort chosen.
+TEST_F(SummonTest, AfterMenuChoicesTheComposerTakesTheKeysAndReturnSends) {
+    ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
+    const QList<ProjectContext> projects = linkTwoProjects();
+    ASSERT_EQ(projects.size(), 2);
+    start();
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
+    ASSERT_TRUE(until([&] { return output().contains(QStringLiteral("composer painted")); }));
+    const ComposerSpots spots = composerSpots(projects, 3);
+    const QPoint overlay = position(*overlayWindow());
+    const int before = int(shownWindows().size());
+
+    // The second project from the folder menu.
+    clickAt(overlay + spots.scopeButton);
+    ASSERT_TRUE(until([&] { return shownWindows().size() > before; })) << "no folder menu";
+    clickAt(overlay + spots.scopeButton + spots.secondProjectFromButton);
+    ASSERT_TRUE(until([&] { return int(shownWindows().size()) == before; }));
+    // "Deep" from the effort menu.
+    clickAt(overlay + spots.advancedToggle);
+    QThread::msleep(PromptInput::kSlideMs + 200); // the panel slides open
+    clickAt(overlay + spots.effortPill);
+    ASSERT_TRUE(until([&] { return shownWindows().size() > before; })) << "no effort menu";
+    clickAt(overlay + spots.effortPill + spots.deepFromPill);
+    ASSERT_TRUE(until([&] { return int(shownWindows().size()) == before; }));
+
+    // No click into the field: typing and Return reach it.
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("make the footer sticky")}));
+    shot(QStringLiteral("16-typed-after-menus"));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
+    const QJsonArray entries = historyOf(1);
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject entry = entries.first().toObject();
+    EXPECT_EQ(entry.value("roughPrompt").toString(), "make the footer sticky");
+    EXPECT_EQ(entry.value("projectPathHash").toString(), projects[1].pathHash());
+    EXPECT_TRUE(entry.value("trace").toObject().value("deepRead").toBool());
+}
+
 TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemplate) {
     // Two projects linked from the command line; nothing selected yet.
-    for (const char* name : {"commerce", "blog"}) {
-        for (const char* file : {"package.json", "src/App.tsx", "src/components/Header.tsx"}) {
-            const QString path = home.file(QStringLiteral("code/%1/%2").arg(name, file));
-            QDir().mkpath(QFileInfo(path).path());
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("// %1 %2\n").arg(name, file).toUtf8());
-        }
-        ASSERT_EQ(cli({"projects", "link", home.file(QStringLiteral("code/") + name)}), 0);
-    }
-    QString listed;
-    ASSERT_EQ(cli({"projects", "list", "--json"}, &listed), 0);
-    const std::optional<Json> maps = json::parse(listed);
-    ASSERT_TRUE(maps && maps->is_array()) << listed.toStdString();
-    QList<ProjectContext> projects;
-    for (const Json& map : *maps) {
-        const auto p = ProjectContext::fromMap(map);
-        ASSERT_TRUE(p);
-        projects << *p;
-    }
+    const QList<ProjectContext> projects = linkTwoProjects();
     ASSERT_EQ(projects.size(), 2);
+    QString listed;
     const ProjectContext second = projects[1];
     bindSecurityTemplate();
     start();
@@ -394,6 +468,59 @@ TEST_F(SummonTest, PickTheSecondProjectFromTheMenuAnalyseItThenToggleAndUseATemp
     EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(),
               "Run a security check on this code");
     EXPECT_EQ(entries.first().toObject().value("projectPathHash").toString(), second.pathHash());
+}
+
+// The model cannot be reached: the error shows over the composer, which still holds the
+// request, and Return sends it again once the model answers.
+TEST_F(SummonTest, AFailedAnalysisKeepsTheRequestReadyToSendAgain) {
+    gemini = std::make_unique<testing_support::FakeGeminiServer>();
+    ASSERT_TRUE(gemini->start());
+    using testing_support::FakeResponse;
+    gemini->http.setResponse(testing_support::FakeGeminiServer::generatePath(),
+                             FakeResponse::of(FakeResponse::Mode::close));
+    {
+        // No question about screen pictures in the way.
+        auto store = SqliteBoxStore::open(home.file(QStringLiteral("data")));
+        ASSERT_TRUE(store) << store.error().toStdString();
+        store.value()
+            ->box(QStringLiteral("app_settings"))
+            .put(QStringLiteral("screenPictureConsent"), "declined");
+    }
+    start();
+    press(QStringLiteral("super+shift+e"));
+    ASSERT_TRUE(until([&] { return overlayWindow().has_value(); })) << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); }));
+    const QString request = QStringLiteral("make the header sticky on scroll");
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                  QStringLiteral("20"), request}));
+    press(QStringLiteral("Return"));
+    // Sent, refused, and back at the composer.
+    ASSERT_TRUE(until(
+        [&] { return output().contains(QStringLiteral("analysis stopped; the request is kept")); },
+        std::chrono::seconds(90)))
+        << failure();
+    ASSERT_TRUE(until([&] { return overlayHasHeight(370); })) << failure();
+    shot(QStringLiteral("17-failed-request-kept"));
+    const int tried = gemini->generateCount();
+    ASSERT_GE(tried, 1);
+
+    // The model is back: Return sends the same request, untouched.
+    gemini->http.setResponse(
+        testing_support::FakeGeminiServer::generatePath(),
+        testing_support::FakeGeminiServer::answer(QStringLiteral(
+            R"({"improved_prompt":"Make the header sticky.","issues":[],"clarifying_question":null})")));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(until([&] { return overlayHasHeight(720); })) << failure();
+    ASSERT_GT(gemini->generateCount(), tried);
+    const auto& sent = gemini->http.requests();
+    const auto last = std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) {
+        return r.path == testing_support::FakeGeminiServer::generatePath();
+    });
+    ASSERT_NE(last, sent.rend());
+    EXPECT_TRUE(last->body.contains(request.toUtf8()));
+    const QJsonArray entries = historyOf(1);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().toObject().value("roughPrompt").toString(), request);
 }
 
 TEST_F(SummonTest, AStormOfHotkeysAndToggleCommandsEndsConsistent) {

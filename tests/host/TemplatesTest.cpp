@@ -1,6 +1,7 @@
-// The quick templates section from outside: binding "Security check" to Ctrl+Alt+S on the
-// screen registers it at once, and pressing it anywhere opens the overlay with that template's
-// prompt in the composer. Where to click is laid out offscreen by the same widgets.
+// The quick templates section from outside: binding "Security check" to Super+Shift+1 on the
+// screen (the combination the empty card suggests) registers it at once, and pressing it
+// anywhere opens the overlay with that template's prompt in the composer. Where to click is laid
+// out offscreen by the same widgets.
 #include "controls/SelectChip.h"
 #include "features/main/AppShell.h"
 #include "features/main/QuickTemplatesScreen.h"
@@ -37,21 +38,7 @@ TemplateSpots templateSpots() {
     return spots;
 }
 
-class TemplatesTest : public SignedInApp {
-protected:
-    // The overlay is shown at the composer's size (740 × 370).
-    bool composerShown() const {
-        const auto ids = x.run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("^Vellaro Overlay$")});
-        if (!ids || ids->trimmed().isEmpty())
-            return false;
-        const auto geometry = x.run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                     ids->trimmed().section(QLatin1Char('\n'), 0, 0)});
-        return geometry && geometry->contains(QStringLiteral("HEIGHT=370\n"));
-    }
-};
+using TemplatesTest = SignedInApp;
 
 TEST_F(TemplatesTest, ABindingMadeOnTheScreenWorksAtOnceAndOpensTheOverlayWithItsPrompt) {
     const TemplateSpots spots = templateSpots();
@@ -67,19 +54,20 @@ TEST_F(TemplatesTest, ABindingMadeOnTheScreenWorksAtOnceAndOpensTheOverlayWithIt
         << failure();
     shot(QStringLiteral("templates-2-capturing"));
 
-    // Nothing holds Ctrl+Alt+S yet: the press reaches the capture box.
-    keys({QStringLiteral("ctrl+alt+s")});
-    ASSERT_TRUE(logged(QStringLiteral("[templates] security bound to ⌃⌥S"))) << failure();
+    // Nothing holds Super+Shift+1 yet: the press reaches the capture box, which records the
+    // key 1, not the "!" that Shift makes of it.
+    keys({QStringLiteral("super+shift+1")});
+    ASSERT_TRUE(logged(QStringLiteral("[templates] security bound to ⇧⌘1"))) << failure();
     ASSERT_TRUE(logged(QStringLiteral("[hotkey] 1 template hotkeys registered"))) << failure();
     EXPECT_EQ(openStore()
                   ->box(QStringLiteral("template_bindings_") + userId)
                   .get(QStringLiteral("security")),
-              Json("⌃⌥S"));
+              Json("⇧⌘1"));
     shot(QStringLiteral("templates-3-bound"));
 
     // Now the press is the global hotkey: the overlay opens with the template's prompt, and
     // sending it analyses exactly that text.
-    keys({QStringLiteral("ctrl+alt+s")});
+    keys({QStringLiteral("super+shift+1")});
     ASSERT_TRUE(until([&] { return composerShown(); })) << failure();
     shot(QStringLiteral("templates-4-overlay"));
     keys({QStringLiteral("Return")});

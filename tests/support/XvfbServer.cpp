@@ -35,7 +35,35 @@ XvfbServer::XvfbServer() {
     m_process.waitForFinished();
 }
 
+bool XvfbServer::startWindowManager() {
+    if (!isRunning() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        return false;
+    if (m_windowManager.state() == QProcess::NotRunning) {
+        m_windowManager.setProcessEnvironment(environment());
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        if (!m_windowManager.waitForStarted(30000))
+            return false;
+    }
+    // A window manager names its check window on the root once it has taken the screen.
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && m_windowManager.state() == QProcess::Running) {
+        const auto check =
+            run(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check && check->contains(QLatin1String("window id")))
+            return true;
+        m_windowManager.waitForFinished(50);
+    }
+    return false;
+}
+
 XvfbServer::~XvfbServer() {
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        if (!m_windowManager.waitForFinished(10000))
+            m_windowManager.kill();
+        m_windowManager.waitForFinished();
+    }
     if (isRunning()) {
         m_process.terminate();
         if (!m_process.waitForFinished(10000))

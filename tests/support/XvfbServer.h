@@ -29,6 +29,11 @@ public:
     std::optional<QString> run(const QString& program, const QStringList& args,
                                int timeoutMs = 10000) const;
 
+    // Runs a window manager (openbox) on the display until the server stops, as a desktop has
+    // one: it gives the keyboard focus to the windows it maps and frames them. True once it
+    // manages the screen.
+    bool startWindowManager();
+
     // The id of the first visible window whose name matches the regular expression. With an
     // owner, the program expected to map the window, the wait ends at once when it ends.
     std::optional<QString> waitForWindow(const QString& namePattern, int timeoutMs = 30000,
@@ -36,6 +41,7 @@ public:
 
 private:
     QProcess m_process;
+    QProcess m_windowManager;
     QString m_display;
     QString m_error;
 };

@@ -32,7 +32,7 @@ public:
     static constexpr int kPanelRight = 56;
 
     struct Actions {
-        // Shows or hides the overlay, as the analysis hotkey does.
+        // Shows the overlay with an empty composer.
         std::function<void()> newAnalysis;
         // Registers the global hotkeys again; for the quick templates section.
         std::function<void()> bindingsChanged;

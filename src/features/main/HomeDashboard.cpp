@@ -45,9 +45,13 @@ HomeDashboard::HomeDashboard(AppState& state, OpenEntry openEntry, const Clock& 
     auto* anywhere = new PaintedText(QStringLiteral(" anywhere"), hint);
     anywhere->setFixedWidth(anywhere->sizeHint().width());
     m_keycaps = new KeycapBadge(QString(), KeycapSize::small);
-    head->addWidget(press, 0, Qt::AlignBottom);
-    head->addWidget(m_keycaps, 0, Qt::AlignBottom);
-    head->addWidget(anywhere, 0, Qt::AlignBottom);
+    m_reminder = {press, m_keycaps, anywhere};
+    for (QWidget* w : m_reminder)
+        head->addWidget(w, 0, Qt::AlignBottom);
+    m_hotkeyOff = new PaintedText(
+        QStringLiteral("No global hotkey is active \u2014 see Settings \u2192 Shortcuts"), hint);
+    m_hotkeyOff->setFixedWidth(m_hotkeyOff->sizeHint().width());
+    head->addWidget(m_hotkeyOff, 0, Qt::AlignBottom);
     column->addLayout(head);
     column->addSpacing(6);
 
@@ -105,8 +109,12 @@ void HomeDashboard::rebuild() {
     const QString firstName = settings.firstName();
     m_greeting->setText(firstName.isEmpty() ? QStringLiteral("Hi there")
                                             : QStringLiteral("Hi, ") + firstName);
-    m_hotkeyCombo = settings.hotkeyCombo();
+    // The combination that works, never one stored but not registered.
+    m_hotkeyCombo = m_state.analysisHotkey().value_or(QString());
     m_keycaps->setKeys(hotkeyCombo::keyCaps(m_hotkeyCombo));
+    for (QWidget* w : m_reminder)
+        w->setVisible(!m_hotkeyCombo.isEmpty());
+    m_hotkeyOff->setVisible(m_hotkeyCombo.isEmpty());
 
     const QList<PromptHistoryEntry> history = m_state.allHistory();
     QList<LocalDateTime> dates;

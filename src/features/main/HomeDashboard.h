@@ -30,8 +30,10 @@ public:
     QString greeting() const;
     // "3 day streak", "1 today", "40 total".
     QStringList summaryParts() const;
+    // The analysis hotkey in force; empty while none is, and the reminder says so instead.
     QString hotkeyCombo() const;
     KeycapBadge* keycaps() const { return m_keycaps; }
+    PaintedText* hotkeyOffNote() const { return m_hotkeyOff; }
     ProjectCommandCenter* commandCenter() const { return m_commandCenter; }
     WeekCard* weekCard() const { return m_week; }
     RecentCard* recentCard() const { return m_recent; }
@@ -42,6 +44,8 @@ private:
     const Clock& m_clock;
     PaintedText* m_greeting;
     KeycapBadge* m_keycaps;
+    QList<QWidget*> m_reminder;
+    PaintedText* m_hotkeyOff;
     QString m_hotkeyCombo;
     QList<PaintedText*> m_summary;
     ProjectCommandCenter* m_commandCenter;

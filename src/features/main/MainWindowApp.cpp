@@ -31,6 +31,15 @@ const char* stageName(MainStage stage) {
     return "?";
 }
 
+// The onboarding's hotkey, registered at once: what is in force afterwards, and why the chosen
+// combination is not, when it is not.
+QCoro::Task<OnboardingFlow::HotkeyOutcome> chooseHotkey(AppState* state, QString combo) {
+    co_await state->changeAnalysisHotkey(combo);
+    OnboardingFlow::HotkeyOutcome outcome{state->analysisHotkey().value_or(combo),
+                                          state->hotkeyProblem()};
+    co_return outcome;
+}
+
 } // namespace
 
 MainWindowApp::MainWindowApp(Inputs inputs, QWidget* parent)
@@ -71,17 +80,14 @@ QWidget* MainWindowApp::buildStage(MainStage stage) {
             [&flow] { return flow.onLinkingComplete(); }});
     }
     case MainStage::onboarding: {
-        SettingsService& settings = state.services().settings;
         return new OnboardingFlow(OnboardingFlow::Actions{
-            [&settings](QString combo) {
-                async::startDetached(settings.setHotkeyCombo(std::move(combo)), "store hotkey");
-            },
+            [&state](QString combo) { return chooseHotkey(&state, std::move(combo)); },
             [&flow](UserProfile profile) { return flow.completeOnboarding(std::move(profile)); }});
     }
     case MainStage::app: {
         const Actions& actions = m_inputs.actions;
         return new AppShell(state,
-                            AppShell::Actions{actions.toggleOverlay, actions.registerHotkeys,
+                            AppShell::Actions{actions.newAnalysis, actions.registerHotkeys,
                                               actions.settingsContent},
                             &m_inputs.clipboard);
     }

@@ -22,7 +22,7 @@ public:
 
     // What the screens may ask of the main window beyond the state.
     struct Actions {
-        std::function<void()> toggleOverlay;       // the analysis hotkey's action
+        std::function<void()> newAnalysis;         // shows the overlay with an empty composer
         std::function<void()> registerHotkeys;     // after a hotkey setting or binding changed
         std::function<QWidget*()> settingsContent; // the settings modal; a stand-in when empty
     };

@@ -157,10 +157,24 @@ void OnboardingFlow::captured(const QString& combination) {
     if (combination.isEmpty())
         return;
     m_hotkey = combination;
+    m_hotkeyProblem.reset();
     m_capturing = false;
     rebuild(false);
-    if (m_actions.hotkeyChosen)
-        m_actions.hotkeyChosen(combination);
+    async::startDetached(useHotkey(combination), "choose hotkey");
+}
+
+QCoro::Task<> OnboardingFlow::useHotkey(QString combination) {
+    if (!m_actions.hotkeyChosen)
+        co_return;
+    QPointer<OnboardingFlow> self(this);
+    const HotkeyOutcome outcome = co_await m_actions.hotkeyChosen(std::move(combination));
+    if (!self)
+        co_return;
+    // Shown as it is in force: a refused combination gives way to the one that works.
+    m_hotkey = outcome.active;
+    m_hotkeyProblem = outcome.problem;
+    if (m_step == 1)
+        rebuild(false);
 }
 
 void OnboardingFlow::chooseExperience(ExperienceLevel level) {
@@ -320,6 +334,12 @@ QWidget* OnboardingFlow::buildHotkey() {
     keyRow->addWidget(new PillTag(QStringLiteral("Recommended"), false, page));
     keyRow->addStretch(1);
     layout->addLayout(keyRow);
+    if (m_hotkeyProblem) {
+        const AppTheme& t = AppTheme::dark();
+        layout->addSpacing(10);
+        layout->addWidget(
+            new PaintedText(*m_hotkeyProblem, t.ui(12.5, {.color = t.palette.warning}), 0, page));
+    }
     layout->addSpacing(18);
 
     if (m_capturing) {

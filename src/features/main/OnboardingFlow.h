@@ -26,8 +26,15 @@ class SelectChip;
 class OnboardingFlow : public QWidget {
     Q_OBJECT
 public:
+    // What became of a chosen hotkey: the combination in force afterwards, and why the chosen
+    // one is not, when it is not.
+    struct HotkeyOutcome {
+        QString active;
+        std::optional<QString> problem;
+    };
     struct Actions {
-        std::function<void(QString)> hotkeyChosen;
+        // Stores and registers the combination at once.
+        std::function<QCoro::Task<HotkeyOutcome>(QString)> hotkeyChosen;
         std::function<QCoro::Task<>(UserProfile)> complete;
     };
 
@@ -63,6 +70,8 @@ public:
     GhostButton* changeHotkeyButton() const { return m_change; }
     HotkeyCapture* hotkeyCapture() const { return m_capture; }
     KeycapBadge* keycaps() const { return m_keycaps; }
+    // Why the hotkey last chosen is not in use; none when it is.
+    const std::optional<QString>& hotkeyProblem() const { return m_hotkeyProblem; }
     SegmentedControl* toneControl() const { return m_toneControl; }
     DotPagination* pagination() const { return m_dots; }
     // The chip of a choice on the questions step, by its label; none on other steps.
@@ -82,9 +91,12 @@ private:
     QWidget* buildQuestions();
     void refreshChoices();
 
+    QCoro::Task<> useHotkey(QString combination);
+
     Actions m_actions;
     int m_step = 0;
     QString m_hotkey;
+    std::optional<QString> m_hotkeyProblem;
     bool m_capturing = false;
     std::optional<ExperienceLevel> m_experience;
     QStringList m_tools;

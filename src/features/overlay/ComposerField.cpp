@@ -57,9 +57,13 @@ void ComposerField::replaceText(const QString& text) {
     moveCursor(QTextCursor::End);
 }
 
-void ComposerField::keyPressEvent(QKeyEvent* event) {
+bool ComposerField::isSendKey(const QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+    return enter && !(event->modifiers() & Qt::ShiftModifier);
+}
+
+void ComposerField::keyPressEvent(QKeyEvent* event) {
+    if (isSendKey(event)) {
         event->accept();
         Q_EMIT sendRequested();
         return;

@@ -15,6 +15,8 @@ public:
     // Replaces the text and puts the caret at its end.
     void replaceText(const QString& text);
     int lineHeight() const;
+    // Return or Enter without Shift (with Shift the line breaks).
+    static bool isSendKey(const QKeyEvent* event);
 
 Q_SIGNALS:
     void sendRequested();

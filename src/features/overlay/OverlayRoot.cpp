@@ -108,7 +108,8 @@ void OverlayRoot::showScreenFor(OverlayView view) {
 QWidget* OverlayRoot::buildScreen(OverlayView view) {
     if (isComposerView(view)) {
         auto* composer = new PromptInput({}, new ProjectScopeButton({}), m_platform.windows, this);
-        // A new composer starts with the Screen switch on.
+        // A new composer starts with the Screen switch on (or as a failed request had it, which
+        // its inputs then hand over).
         m_state.setComposerScreenSwitch(true);
         m_screen = composer; // updateScreen fills the new screen's inputs
         updateScreen();
@@ -172,6 +173,7 @@ void OverlayRoot::updateScreen() {
         inputs.onPickFiles = [this] { async::startDetached(pickFiles(), "attach files"); };
         inputs.fileCount = m_state.loadedProject() ? m_state.loadedProject()->fileNames.size() : 0;
         inputs.initialText = m_state.prefillPrompt();
+        inputs.initialChoices = m_state.composerChoices();
         if (m_state.intelligence())
             inputs.projectBrief = m_state.intelligence()->summary;
         inputs.onClose = m_onClose;
@@ -316,6 +318,8 @@ QCoro::Task<> OverlayRoot::allowScreenPictures() {
     Result<QImage> grab = capture->grabScreenUnderPointer();
     windows->show();
     windows->focus();
+    if (self)
+        returnKeyboard();
     if (!grab) {
         qCWarning(lcOverlay).noquote().nospace() << "no screen picture: " << grab.error();
         co_return;
@@ -338,6 +342,14 @@ QCoro::Task<> OverlayRoot::declineScreenPictures() {
     co_await m_state.setScreenPictureConsent(ScreenPictureConsent::declined);
 }
 
+void OverlayRoot::returnKeyboard() {
+    // A dialog is a window of its own: the overlay takes the keys back when it is gone.
+    if (m_platform.windows)
+        m_platform.windows->focus();
+    if (auto* composer = this->composer())
+        composer->focusField();
+}
+
 void OverlayRoot::copyPrompt() {
     const auto& response = m_state.response();
     if (!response || response->improvedPrompt().trimmed().isEmpty() || !m_platform.clipboard)
@@ -351,7 +363,10 @@ QCoro::Task<> OverlayRoot::pickFiles() {
         co_return;
     QPointer<OverlayRoot> self(this);
     const auto picked = co_await m_platform.picker->pickFiles();
-    if (!self || !picked || picked->isEmpty())
+    if (!self)
+        co_return;
+    returnKeyboard();
+    if (!picked || picked->isEmpty())
         co_return;
     FileTexts files;
     for (const PickedFile& file : *picked) {
@@ -378,7 +393,10 @@ QCoro::Task<> OverlayRoot::addProject() {
         co_return;
     QPointer<OverlayRoot> self(this);
     const auto folder = co_await m_platform.picker->pickFolder();
-    if (!self || !folder)
+    if (!self)
+        co_return;
+    returnKeyboard();
+    if (!folder)
         co_return;
     co_await m_state.linkProject(*folder);
 }

@@ -87,6 +87,8 @@ private:
     void placeLayers();
     QWidget* buildScreen(OverlayView view);
     void crossFade(QWidget* from, QWidget* to);
+    // The overlay's window and the composer's field get the keyboard again.
+    void returnKeyboard();
 
     AppState& m_state;
     OverlayOperations m_ops;

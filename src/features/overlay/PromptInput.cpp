@@ -16,6 +16,7 @@
 #include "theme/AppTheme.h"
 #include "understanding/IntentPreChecker.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -97,15 +98,21 @@ PromptInput::PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* wi
     m_slide = new AnimatedValue(this, kSlideMs, QEasingCurve::OutCubic, 0);
     connect(m_slide, &AnimatedValue::changed, this, &PromptInput::layoutCard);
 
+    // Ctrl+Return, and Return itself, send from whichever part of the composer has the keys;
+    // Shift+Return breaks the line in the field.
     new ScopedKeyHandler(this, [this](QKeyEvent* key) {
-        if (!shortcutKeys::matches(key, shortcutKeys::send))
+        if (!shortcutKeys::matches(key, shortcutKeys::send) && !ComposerField::isSendKey(key))
             return false;
         send();
         return true;
     });
+    // Whatever a menu or popup of the composer did, the keys come back to the field after it.
+    qApp->installEventFilter(this);
     if (windows)
         new WindowDragArea(m_card, *windows);
 
+    if (m_inputs.initialChoices)
+        setPreferences(*m_inputs.initialChoices);
     if (m_inputs.initialText)
         takeOverInitialText(*m_inputs.initialText);
     m_advanced->setScreenUnavailable(m_inputs.screenUnavailable);
@@ -114,7 +121,10 @@ PromptInput::PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* wi
 
 void PromptInput::setInputs(Inputs inputs) {
     const std::optional<QString> previous = m_inputs.initialText;
+    const std::optional<AnalysisPreferences> previousChoices = m_inputs.initialChoices;
     m_inputs = std::move(inputs);
+    if (m_inputs.initialChoices && m_inputs.initialChoices != previousChoices)
+        setPreferences(*m_inputs.initialChoices);
     if (m_inputs.initialText && m_inputs.initialText != previous)
         takeOverInitialText(*m_inputs.initialText);
     m_advanced->setScreenUnavailable(m_inputs.screenUnavailable);
@@ -156,7 +166,8 @@ void PromptInput::textChanged() {
 QString PromptInput::hintLine() const {
     if (m_inlineError)
         return *m_inlineError;
-    if (m_clarity == IntentClarity::veryVague)
+    // Nothing typed yet is not a vague request (an empty text handed over, as a new analysis).
+    if (m_clarity == IntentClarity::veryVague && !m_field->text().trimmed().isEmpty())
         return kVagueHint;
     return QString();
 }
@@ -240,6 +251,39 @@ void PromptInput::resizeEvent(QResizeEvent*) {
 void PromptInput::showEvent(QShowEvent*) {
     layoutCard();
     m_field->setFocus(Qt::OtherFocusReason);
+}
+
+PromptInput::~PromptInput() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool PromptInput::ownsPopup(const QObject* watched) const {
+    if (!watched->isWidgetType())
+        return false;
+    const auto* popup = static_cast<const QWidget*>(watched);
+    if (!popup->isWindow() || popup->windowType() != Qt::Popup)
+        return false;
+    for (const QWidget* w = popup->parentWidget(); w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+bool PromptInput::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && ownsPopup(watched))
+        // After Qt has finished closing it, so that nothing takes the focus back after us.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                focusField();
+        });
+    return false;
+}
+
+void PromptInput::focusField() {
+    if (QWidget* w = window(); w->isVisible() && !w->isActiveWindow())
+        w->activateWindow();
+    m_field->setFocus(Qt::PopupFocusReason);
 }
 
 void PromptInput::paintEvent(QPaintEvent*) {

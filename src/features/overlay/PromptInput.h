@@ -34,6 +34,9 @@ public:
         std::function<void()> onPickFiles;
         int fileCount = 0;
         std::optional<QString> initialText;
+        // The choices to start from instead of the usual ones (a failed request's), taken over
+        // like the initial text.
+        std::optional<AnalysisPreferences> initialChoices;
         std::optional<QString> projectBrief;
         std::function<void()> onClose;
         std::function<void()> onInitialTextConsumed;
@@ -47,10 +50,14 @@ public:
     // window.
     PromptInput(Inputs inputs, QWidget* scopeControl, WindowManager* windows,
                 QWidget* parent = nullptr);
+    ~PromptInput() override;
 
     // A rebuild with new inputs; the text and the controls stay.
     void setInputs(Inputs inputs);
     void send();
+    // Gives the keyboard back to the text field, in an active window (after a menu, a popup or
+    // a dialog of the composer closed).
+    void focusField();
 
     QString text() const;
     IntentClarity clarity() const { return m_clarity; }
@@ -72,11 +79,14 @@ public:
     QWidget* card() const { return m_card; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A popup window opened from a control of this composer.
+    bool ownsPopup(const QObject* watched) const;
     void textChanged();
     void refresh();
     void takeOverInitialText(const QString& text);

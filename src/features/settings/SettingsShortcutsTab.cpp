@@ -56,13 +56,16 @@ SettingsShortcutsTab::SettingsShortcutsTab(AppState& state, QWidget* parent)
 }
 
 void SettingsShortcutsTab::refresh() {
-    // The keys as this desktop names them (Super, not ⌘).
-    m_keycaps->setKeys(hotkeyCombo::keyCaps(m_state.services().settings.hotkeyCombo()));
+    // The hotkey in force, as this desktop names its keys (Super, not ⌘); the stored one,
+    // with the problem under it, while none is.
+    const std::optional<QString> active = m_state.analysisHotkey();
+    m_keycaps->setKeys(
+        hotkeyCombo::keyCaps(active.value_or(m_state.services().settings.hotkeyCombo())));
     const std::optional<QString>& problem = m_state.hotkeyProblem();
     QString note;
     if (problem) {
         note = *problem;
-        if (!note.contains(QLatin1String("Vellaro --toggle")))
+        if (!active && !note.contains(QLatin1String("Vellaro --toggle")))
             note += QLatin1Char(' ') + kToggleHint;
     }
     m_problem->setText(note);
@@ -85,6 +88,6 @@ void SettingsShortcutsTab::captured(const QString& combo) {
     m_capture->deleteLater();
     m_capture = nullptr;
     m_change->show();
-    // Stored only: the hotkey in force changes at the next start or binding change.
-    store(m_state.services().settings.setHotkeyCombo(combo));
+    // Registered at once; a combination the desktop refuses is not kept.
+    store(m_state.changeAnalysisHotkey(combo));
 }

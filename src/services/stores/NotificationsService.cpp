@@ -1,6 +1,7 @@
 #include "services/stores/NotificationsService.h"
 
 #include "core/Log.h"
+#include "platform/HotkeyCombo.h"
 
 #include <algorithm>
 
@@ -12,17 +13,35 @@ NotificationsService::NotificationsService(Box box, const Clock& clock)
     : m_box(std::move(box))
     , m_clock(clock) {}
 
+QString NotificationsService::welcomeBody(const QString& hotkeyNames) {
+    return QStringLiteral("Press %1 to analyze anything on your screen. Secrets are redacted "
+                          "automatically before anything is sent.")
+        .arg(hotkeyNames);
+}
+
 QCoro::Task<> NotificationsService::seedIfNeeded() {
     if (m_box.get(kSeeded) == Json(true))
         co_return;
     m_box.put(kSeeded, true);
-    co_await add(AppNotification{
-        QStringLiteral("welcome"), QStringLiteral("\U0001F44B"),
-        QStringLiteral("Welcome to Vellaro!"),
-        // The default analysis hotkey, as this desktop names its keys.
-        QStringLiteral("Press Super+Shift+E to analyze anything on your screen. Secrets are "
-                       "redacted automatically before anything is sent."),
-        m_clock.now()});
+    // Until the hotkeys are registered, the default one. Named before the await: GCC 12
+    // destroys a braced temporary inside co_await twice.
+    AppNotification welcome{
+        kWelcomeId, QStringLiteral("\U0001F44B"), QStringLiteral("Welcome to Vellaro!"),
+        welcomeBody(hotkeyCombo::keyNames(hotkeyCombo::kDefaultAnalysisHotkey.toString())),
+        m_clock.now()};
+    co_await add(std::move(welcome));
+}
+
+QCoro::Task<> NotificationsService::nameAnalysisHotkey(QString hotkeyNames) {
+    const std::optional<Json> stored = m_box.get(kWelcomeId);
+    if (!stored || !stored->is_object())
+        co_return;
+    AppNotification welcome = AppNotification::fromMap(*stored, m_clock.now());
+    const QString body = welcomeBody(hotkeyNames);
+    if (welcome.body == body)
+        co_return;
+    welcome.body = body;
+    co_await add(std::move(welcome));
 }
 
 QCoro::Task<> NotificationsService::add(AppNotification notification) {

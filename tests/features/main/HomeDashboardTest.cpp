@@ -1,6 +1,7 @@
 #include "features/main/HomeDashboard.h"
 #include "controls/IconButton.h"
 #include "controls/KeycapBadge.h"
+#include "controls/PaintedText.h"
 #include "features/main/BackendSyncChip.h"
 #include "features/main/ProjectCard.h"
 #include "features/main/ProjectCommandCenter.h"
@@ -71,6 +72,24 @@ TEST_F(HomeDashboardTest, GreetingAndHotkeyFollowTheSettings) {
     EXPECT_EQ(d->greeting(), "Hi, Ada");
     EXPECT_EQ(d->hotkeyCombo(), QString::fromUtf8("⌃⌥K"));
     EXPECT_EQ(d->keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
+    EXPECT_TRUE(d->hotkeyOffNote()->isHidden());
+
+    // Registered, the keycaps name what was grabbed; refused, they name nothing.
+    std::optional<QString> grabbed = QString::fromUtf8("⌘⇧E");
+    f.state().hotkeyRegistrar = [&grabbed]() -> QCoro::Task<hotkeyRegistration::Report> {
+        hotkeyRegistration::Report report;
+        report.analysisHotkey = grabbed;
+        if (!grabbed)
+            report.analysisProblem = QStringLiteral("refused");
+        co_return report;
+    };
+    await(f.state().registerHotkeys());
+    EXPECT_EQ(d->keycaps()->keycaps(), QStringList({"Super", "Shift", "E"}));
+    grabbed.reset();
+    await(f.state().registerHotkeys());
+    EXPECT_EQ(d->hotkeyCombo(), QString());
+    EXPECT_TRUE(d->keycaps()->isHidden());
+    EXPECT_FALSE(d->hotkeyOffNote()->isHidden());
 }
 
 TEST_F(HomeDashboardTest, SummaryChartAndRecentListFollowTheHistory) {

@@ -27,11 +27,18 @@ void click(QWidget* w) {
 class OnboardingFlowTest : public testing::Test {
 protected:
     OnboardingFlowTest()
-        : flow(OnboardingFlow::Actions{[this](QString c) { chosen << c; },
-                                       [this](UserProfile p) -> QCoro::Task<> {
-                                           profiles << p;
-                                           co_return;
-                                       }}) {
+        : flow(OnboardingFlow::Actions{
+              [this](QString c) -> QCoro::Task<OnboardingFlow::HotkeyOutcome> {
+                  chosen << c;
+                  OnboardingFlow::HotkeyOutcome outcome;
+                  outcome.active = refusal ? QStringLiteral("⌘⇧E") : c;
+                  outcome.problem = refusal;
+                  co_return outcome;
+              },
+              [this](UserProfile p) -> QCoro::Task<> {
+                  profiles << p;
+                  co_return;
+              }}) {
         flow.resize(1100, 720);
         flow.show();
     }
@@ -43,6 +50,8 @@ protected:
     }
 
     QStringList chosen;
+    // Set: the desktop refuses every combination, and ⌘⇧E stays in force.
+    std::optional<QString> refusal;
     QList<UserProfile> profiles;
     OnboardingFlow flow;
 };
@@ -103,6 +112,18 @@ TEST_F(OnboardingFlowTest, ACapturedHotkeyIsShownAndStoredAtOnceAndAModifierAlon
     click(flow.backButton());
     EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Ctrl", "Alt", "K"}));
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(OnboardingFlowTest, ARefusedHotkeyGivesWayToTheOneInForceAndSaysWhy) {
+    refusal = QStringLiteral("The analysis hotkey ⌃⌥K could not be registered: taken. "
+                             "Super+Shift+E stays in use.");
+    flow.goToStep(1);
+    click(flow.changeHotkeyButton());
+    QTest::keyClick(flow.hotkeyCapture(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(chosen, QStringList({"⌃⌥K"}));
+    EXPECT_EQ(flow.hotkey(), "⌘⇧E");
+    EXPECT_EQ(flow.keycaps()->keycaps(), QStringList({"Super", "Shift", "E"}));
+    EXPECT_EQ(flow.hotkeyProblem(), refusal);
 }
 
 TEST_F(OnboardingFlowTest, StartIsEnabledOnlyWithEveryAnswerAndTheToolsKeepTheirOrder) {

@@ -92,7 +92,10 @@ struct Registration {
 
 struct Onboarding {
     OnboardingFlow flow{
-        OnboardingFlow::Actions{[](QString) {}, [](UserProfile) -> QCoro::Task<> { co_return; }}};
+        OnboardingFlow::Actions{[](QString c) -> QCoro::Task<OnboardingFlow::HotkeyOutcome> {
+                                    co_return {c, {}};
+                                },
+                                [](UserProfile) -> QCoro::Task<> { co_return; }}};
     Onboarding() {
         flow.resize(1100, 720);
         flow.show();

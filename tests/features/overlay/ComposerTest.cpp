@@ -8,6 +8,8 @@
 #include "features/overlay/ProjectBriefBar.h"
 #include "features/overlay/PromptInput.h"
 
+#include "TestSupport.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,10 @@ TEST_F(ComposerTest, KeyboardPathsSendTheTrimmedTextWithThePreferences) {
     QTest::keyClick(composer->attachButton(), Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(composer->field(), Qt::Key_Return);
     ASSERT_EQ(sent.size(), 2u);
+    // Return sends from a control of the composer too, not only from the field.
+    QTest::keyClick(composer->advancedToggle(), Qt::Key_Return);
+    ASSERT_EQ(sent.size(), 3u);
+    sent.pop_back();
     EXPECT_EQ(sent[0].text, "fix the checkout total");
     EXPECT_EQ(sent[0].preferences, AnalysisPreferences());
     // Shift+Return breaks the line instead.
@@ -163,6 +169,40 @@ TEST_F(ComposerTest, InitialTextIsTakenOverOnce) {
     composer->field()->setPlainText(QStringLiteral("edited"));
     composer->setInputs(inputs(QStringLiteral("Add tests")));
     EXPECT_EQ(composer->text(), "edited");
+}
+
+// A failed request comes back with its choices; they are taken over once, like the text.
+TEST_F(ComposerTest, InitialChoicesAreTakenOverAndSentAgain) {
+    const AnalysisPreferences choices(ModelEffort::deep, ActionMode::autoEdit, false, true, false,
+                                      true);
+    PromptInput::Inputs in = inputs(QStringLiteral("fix the checkout button"));
+    in.initialChoices = choices;
+    auto composer = make(in);
+    composer->setInputs(in);
+    EXPECT_EQ(composer->preferences(), choices);
+    EXPECT_EQ(composer->advancedControls()->effortMenu()->selected(), "deep");
+    composer->send();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text, "fix the checkout button");
+    EXPECT_EQ(sent[0].preferences, choices);
+    // Once the state has let them go, a change made here stays.
+    PromptInput::Inputs later = inputs();
+    composer->setInputs(later);
+    composer->advancedControls()->effortMenu()->openMenu()->choose(QStringLiteral("fast"));
+    composer->setInputs(later);
+    EXPECT_EQ(composer->preferences().effort(), ModelEffort::fast);
+}
+
+// Whatever a menu of the composer did, the field has the keyboard again once it has closed.
+TEST_F(ComposerTest, AMenuGivesTheKeyboardBackToTheField) {
+    auto composer = make(inputs());
+    composer->activateWindow();
+    PopupMenu* menu = composer->advancedControls()->effortMenu()->openMenu();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return menu->isVisible(); }));
+    // As on a desktop where the window lost track of its focus while the menu had the keys.
+    composer->field()->clearFocus();
+    menu->choose(QStringLiteral("deep"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return composer->field()->hasFocus(); }));
 }
 
 TEST_F(ComposerTest, LongRightToLeftAndEmojiRequestsStayUsable) {

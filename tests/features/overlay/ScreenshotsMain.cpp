@@ -6,6 +6,7 @@
 #include "controls/ErrorBanner.h"
 #include "controls/PopupMenu.h"
 #include "features/overlay/AdvancedControls.h"
+#include "features/overlay/ChoiceMenu.h"
 #include "features/overlay/ComposerField.h"
 #include "features/overlay/LoadingView.h"
 #include "features/overlay/OverlayRoot.h"
@@ -22,6 +23,7 @@
 
 #include "FakeClipboard.h"
 #include "FakeFilePicker.h"
+#include "FakeGeminiServer.h"
 #include "FakeWindowManager.h"
 #include "MemoryBoxStore.h"
 #include "OverlaySamples.h"
@@ -67,6 +69,76 @@ void save(QWidget* w, const QString& name, QList<QWidget*> popups = {}) {
 ProjectContext project(const QString& path, const QString& stack) {
     const LocalDateTime now = LocalDateTime::now();
     return ProjectContext(path, stack, {}, now, now, 3, true);
+}
+
+// Waits on the event loop until the condition holds (at most 30 s).
+void pumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QCoro::Task<> openWithProfile(Platform* platform, std::unique_ptr<AppServices>* out) {
+    std::unique_ptr<AppServices> services = co_await AppServices::create(*platform, QString());
+    UserProfile profile(ExperienceLevel::developer, QStringList{QStringLiteral("Cursor")},
+                        ProjectFocus::saas, ToneLevel::technical, LocalDateTime::now());
+    co_await services->state().saveProfile(std::move(profile));
+    co_await services->state().setScreenPictureConsent(ScreenPictureConsent::declined);
+    *out = std::move(services);
+}
+
+// Services over an empty store, with a profile, screen pictures declined.
+std::unique_ptr<AppServices> startServices(Platform& platform) {
+    std::unique_ptr<AppServices> services;
+    QCoro::Task<> opening = openWithProfile(&platform, &services);
+    pumpUntil([&] { return services != nullptr; });
+    return services;
+}
+
+// A real analysis against a model that drops the connection: the composer after the failure,
+// still holding the request and its choices; then, after a result, "New analysis".
+void failedAndNewAnalysis() {
+    testing_support::FakeGeminiServer gemini;
+    if (!gemini.start())
+        return;
+    gemini.http.setResponse(
+        testing_support::FakeGeminiServer::generatePath(),
+        testing_support::FakeResponse::of(testing_support::FakeResponse::Mode::close));
+    Platform platform;
+    platform.boxes = std::make_unique<MemoryBoxStore>();
+    platform.config.geminiApiKey = QStringLiteral("screenshots");
+    platform.config.geminiBaseUrl = gemini.baseUrl();
+    std::unique_ptr<AppServices> services = startServices(platform);
+    if (!services)
+        return;
+    AppState& state = services->state();
+    FakeWindowManager windows;
+    FakeClipboard clipboard;
+    FakeFilePicker picker;
+    OverlayWindowApp overlay(state, windows, clipboard, picker);
+    overlay.resize(740, 370);
+    overlay.show();
+    state.showInput();
+    PromptInput* composer = overlay.root()->composer();
+    composer->field()->setPlainText(QStringLiteral("Make the header sticky on scroll"));
+    composer->setAdvancedOpen(true);
+    composer->advancedControls()->effortMenu()->openMenu()->choose(QStringLiteral("deep"));
+    composer->send();
+    pumpUntil([&] { return state.error().has_value() && overlay.root()->composer(); });
+    pump(400);
+    save(&overlay, QStringLiteral("failed-request-kept"));
+
+    gemini.http.setResponse(testing_support::FakeGeminiServer::generatePath(),
+                            testing_support::FakeGeminiServer::answer(QStringLiteral(
+                                R"({"improved_prompt":"Make the header sticky.","issues":[],)"
+                                R"("clarifying_question":null})")));
+    overlay.root()->composer()->send();
+    pumpUntil([&] { return state.view() == OverlayView::results; });
+    // What the overlay does with the main window's "New analysis".
+    state.startTemplateAnalysis(QString());
+    pump(400);
+    save(&overlay, QStringLiteral("new-analysis"));
 }
 
 } // namespace
@@ -220,5 +292,7 @@ int main(int argc, char** argv) {
     longWindow.resize(760, 720);
     longWindow.show();
     save(&longWindow, QStringLiteral("results-long-prompt"));
+
+    failedAndNewAnalysis();
     return 0;
 }

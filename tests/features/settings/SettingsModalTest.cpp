@@ -1,5 +1,7 @@
 #include "features/settings/SettingsModal.h"
 #include "app/AiServiceSetup.h"
+#include "app/HotkeyRegistration.h"
+#include "app/OverlayWindowManager.h"
 #include "controls/EmberToggle.h"
 #include "controls/GhostButtonSmall.h"
 #include "controls/HotkeyCapture.h"
@@ -11,6 +13,7 @@
 #include "controls/TextLinkButton.h"
 #include "features/main/AppShell.h"
 #include "features/main/AuthField.h"
+#include "features/main/HomeDashboard.h"
 #include "features/main/ModalBarrier.h"
 #include "features/main/ProfileAvatar.h"
 #include "features/main/TopBar.h"
@@ -27,13 +30,18 @@
 #include "features/settings/SettingsShortcutsTab.h"
 #include "features/settings/SettingsTitle.h"
 #include "features/settings/SettingsUpdatesTab.h"
+#include "platform/HotkeyCombo.h"
 #include "services/stores/HistoryService.h"
 #include "services/stores/LocalSyncOutboxService.h"
+#include "services/stores/NotificationsService.h"
 #include "services/stores/ProfileService.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
 #include "theme/MotionPreference.h"
 
+#include "FakeGlobalHotkeys.h"
+#include "MemoryBoxStore.h"
+#include "OneWindowService.h"
 #include "SettingsFixture.h"
 #include "TestSupport.h"
 
@@ -230,7 +238,52 @@ TEST_F(SettingsModalTest, RetentionChosenInTheDropDownIsApplied) {
 
 // ---- Shortcuts
 
-TEST_F(SettingsModalTest, CapturedHotkeyShowsAtOnceWithoutRegistering) {
+// The state's hotkeys, registered over a fake desktop that refuses the keys it is told to.
+struct FakeDesktopHotkeys {
+    FakeGlobalHotkeys hotkeys;
+    OneWindowService windows;
+    MemoryBoxStore store;
+    OverlayWindowManager overlay{windows, store.box(QStringLiteral("overlay_handoff")),
+                                 [] { return std::nullopt; }, [] { return QString(); }};
+    explicit FakeDesktopHotkeys(AppState& state) {
+        state.hotkeyRegistrar = [this, &state] {
+            return hotkeyRegistration::registerAll(hotkeys, state.services().settings,
+                                                   *state.services().templateBindings, overlay);
+        };
+        testing_support::await(state.registerHotkeys());
+    }
+    QList<QKeyCombination> grabbed() const {
+        QList<QKeyCombination> out;
+        for (const auto& r : hotkeys.registered)
+            out << r.hotkey;
+        return out;
+    }
+};
+
+struct HotkeyChangeCase {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    QList<Qt::Key> refused;
+    const char* stored;
+    QStringList keycaps;
+    const char* problem; // the start of the note; none when there is none
+};
+
+void PrintTo(const HotkeyChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HotkeyChangeTest : public testing::TestWithParam<HotkeyChangeCase> {};
+
+// A captured combination is registered at once; the card, the dashboard's keycaps and the
+// welcome name what is in force, and a combination that cannot be used says so and is not kept.
+TEST_P(HotkeyChangeTest, ACapturedHotkeyIsRegisteredAtOnceOrRefusedWhereItWasSet) {
+    const HotkeyChangeCase& c = GetParam();
+    SettingsFixture s;
+    await(s.f.notifications().seedIfNeeded());
+    FakeDesktopHotkeys desktop(s.state());
+    desktop.hotkeys.refused = c.refused;
     s.state().openSettings(SettingsTab::shortcuts);
     auto modal = s.modal();
     auto* tab = pageOf<SettingsShortcutsTab>(*modal);
@@ -238,21 +291,69 @@ TEST_F(SettingsModalTest, CapturedHotkeyShowsAtOnceWithoutRegistering) {
     EXPECT_EQ(tab->keycaps()->keycaps(), (QStringList{"Super", "Shift", "E"}));
     click(tab->changeButton());
     ASSERT_TRUE(tab->isCapturing());
-    EXPECT_EQ(tab->capture()->hint(), "Press any key combination...");
-    QTest::keyClick(tab->capture(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(tab->capture(), c.key, c.modifiers);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !tab->isCapturing(); }));
     testing_support::drainEvents();
-    EXPECT_FALSE(tab->isCapturing());
-    EXPECT_EQ(s.state().services().settings.hotkeyCombo(), "⌃⌥K");
-    EXPECT_EQ(tab->keycaps()->keycaps(), (QStringList{"Ctrl", "Alt", "K"}));
-    // Nothing registered it: the hotkey in force is still the one of the start.
-    EXPECT_FALSE(s.state().hotkeyProblem().has_value());
+
+    EXPECT_EQ(s.state().services().settings.hotkeyCombo(), QString::fromUtf8(c.stored));
+    EXPECT_EQ(s.state().analysisHotkey(), QString::fromUtf8(c.stored));
+    EXPECT_EQ(desktop.grabbed(),
+              QList<QKeyCombination>{*hotkeyCombo::parse(QString::fromUtf8(c.stored))});
+    EXPECT_EQ(tab->keycaps()->keycaps(), c.keycaps);
+    const QString names = c.keycaps.join(QLatin1Char('+'));
+    EXPECT_TRUE(s.f.notifications().all().first().body.startsWith(QStringLiteral("Press ") + names +
+                                                                  QStringLiteral(" to analyze")))
+        << s.f.notifications().all().first().body.toStdString();
+    HomeDashboard home(s.state(), {});
+    EXPECT_EQ(home.keycaps()->keycaps(), c.keycaps);
+    if (!c.problem) {
+        EXPECT_TRUE(tab->problemNote()->isHidden());
+        return;
+    }
+    EXPECT_FALSE(tab->problemNote()->isHidden());
+    EXPECT_TRUE(tab->problemNote()->text().startsWith(QString::fromUtf8(c.problem)))
+        << tab->problemNote()->text().toStdString();
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HotkeyChangeTest,
+    testing::Values(
+        HotkeyChangeCase{"Registered",
+                         Qt::ControlModifier | Qt::AltModifier,
+                         Qt::Key_K,
+                         {},
+                         "⌃⌥K",
+                         {"Ctrl", "Alt", "K"},
+                         nullptr},
+        HotkeyChangeCase{"RefusedKeepsTheOneBefore",
+                         Qt::ControlModifier | Qt::AltModifier,
+                         Qt::Key_K,
+                         {Qt::Key_K},
+                         "⌘⇧E",
+                         {"Super", "Shift", "E"},
+                         "The analysis hotkey ⌃⌥K could not be registered: another client holds "
+                         "the key. Super+Shift+E stays in use."},
+        HotkeyChangeCase{"NotALetterOrDigit",
+                         Qt::ControlModifier | Qt::ShiftModifier,
+                         Qt::Key_Backtab,
+                         {},
+                         "⌘⇧E",
+                         {"Super", "Shift", "E"},
+                         "Ctrl+Shift+Tab cannot be the analysis hotkey. Only a letter or a "
+                         "digit, with modifiers, can be a global hotkey."}),
+    [](const testing::TestParamInfo<HotkeyChangeCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(SettingsModalTest, HotkeyProblemsNameTheToggleCommandOnce) {
+    // No analysis hotkey got registered.
+    FakeDesktopHotkeys desktop(s.state());
+    desktop.hotkeys.available = false;
+    await(s.state().registerHotkeys());
+    ASSERT_FALSE(s.state().analysisHotkey());
     s.state().openSettings(SettingsTab::shortcuts);
     auto modal = s.modal();
     auto* tab = pageOf<SettingsShortcutsTab>(*modal);
-    EXPECT_TRUE(tab->problemNote()->isHidden());
     for (const QString& problem :
          {QStringLiteral("The analysis hotkey ⌘⇧E could not be registered: Another application "
                          "already uses this shortcut."),
