@@ -149,11 +149,11 @@ MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& o
 }
 
 // The overlay's account key, from the session the main window remembered for it.
-QCoro::Task<std::shared_ptr<const SecretKey>> sessionKeyOf(Platform& p, QString userId) {
+QCoro::Task<std::shared_ptr<const SecretKey>> sessionKeyOf(Platform* p, QString userId) {
     if (userId.isEmpty())
         co_return std::shared_ptr<const SecretKey>();
-    HiveAccountStore accounts(p.boxes->box(boxNames::accounts));
-    AuthService auth(accounts, p.config.accountSalt, p.sessionSecrets.get());
+    HiveAccountStore accounts(p->boxes->box(boxNames::accounts));
+    AuthService auth(accounts, p->config.accountSalt, p->sessionSecrets.get());
     co_return co_await auth.sessionKey(userId);
 }
 
@@ -357,7 +357,7 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
     window.setMovable(true);
     window.centre();
 
-    std::shared_ptr<const SecretKey> key = co_await sessionKeyOf(engine.platform(), userId);
+    std::shared_ptr<const SecretKey> key = co_await sessionKeyOf(&engine.platform(), userId);
     if (!key && !userId.isEmpty()) {
         // Its boxes are sealed: without the key the overlay works on the shared ones rather
         // than on values it cannot read.

@@ -210,11 +210,12 @@ TEST_F(AccountCommandsTest, DataOfAnAccountFromBeforeIsSealedAtItsNextSignIn) {
               0);
     {
         const auto store = openStore();
-        for (const QString& base :
-             {QStringLiteral("prompt_history"), QStringLiteral("project_contexts"),
-              QStringLiteral("user_profile")}) {
-            store->rewrite(base + "_" + ana, store->entries(base));
-            store->clear(base);
+        for (const char* base :
+             {"user_profile", "project_contexts", "prompt_history", "app_settings", "sync_outbox",
+              "notifications", "favorites", "template_bindings"}) {
+            const QString shared = QString::fromLatin1(base);
+            store->rewrite(shared + "_" + ana, store->entries(shared));
+            store->clear(shared);
         }
         Json record = *store->get(QStringLiteral("accounts"), QStringLiteral("ana@x.io"));
         record.erase("dataKey");
