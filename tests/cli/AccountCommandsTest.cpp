@@ -114,10 +114,9 @@ TEST_F(AccountCommandsTest, StoreCommandsUseTheSignedInAccountsBoxesUnlessUserSa
     EXPECT_EQ(cli({"projects", "list", "--json"}).json(), Json::array());
     ASSERT_EQ(cli({"profile", "set", "--tone", "explained"}).code, 0);
 
+    EXPECT_EQ(cli({"profile", "show", "--json"}).json()->at("tonePreference"), "explained");
     const auto store = openStore();
-    EXPECT_EQ(
-        store->box("user_profile_" + anaId).get(QStringLiteral("profile"))->at("tonePreference"),
-        "explained");
+    EXPECT_EQ(store->entries("user_profile_" + anaId).size(), 1); // sealed: no readable key
     EXPECT_EQ(store->box("user_profile").get(QStringLiteral("profile"))->at("tonePreference"),
               "technical");
 
@@ -171,8 +170,9 @@ TEST_F(AccountCommandsTest, AnAccountsDataIsSealedAndAnotherAccountNeedsItsPassw
     const QString exported = home.file(QStringLiteral("export.json"));
     for (const bool signedOut : {false, true}) {
         SCOPED_TRACE(signedOut ? "signed out" : "signed in as another account");
-        if (signedOut)
+        if (signedOut) {
             ASSERT_EQ(cli({"account", "sign-out"}).code, 0);
+        }
         for (const QStringList& args :
              {QStringList{"history", "--json"}, QStringList{"history", "--export", exported},
               QStringList{"projects", "list", "--json"}, QStringList{"profile", "show", "--json"},
