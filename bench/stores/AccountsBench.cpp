@@ -90,7 +90,7 @@ struct History {
     explicit History(bool seal) {
         QList<BoxEntry> rows;
         for (int i = 0; i < 500; ++i)
-            rows.append({qint64(i), historyEntry(i)});
+            rows.append(BoxEntry(qint64(i), historyEntry(i)));
         if (seal)
             sealed.rewrite(kHistory, rows);
         else
