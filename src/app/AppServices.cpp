@@ -26,6 +26,7 @@
 #include "services/stores/LocalSyncOutboxService.h"
 #include "services/stores/NotificationsService.h"
 #include "services/stores/ProfileService.h"
+#include "services/stores/SealedBoxStore.h"
 #include "services/stores/SettingsService.h"
 #include "services/stores/TemplateBindingsService.h"
 
@@ -73,9 +74,9 @@ void AppServices::loadKnowledge() {
 
 AppServices::~AppServices() = default;
 
-QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform, QString userId,
-                                                              std::unique_ptr<PromptModel> model,
-                                                              Knowledge knowledge) {
+QCoro::Task<std::unique_ptr<AppServices>>
+AppServices::create(Platform& platform, QString userId, std::unique_ptr<PromptModel> model,
+                    Knowledge knowledge, std::shared_ptr<const SecretKey> dataKey) {
     std::unique_ptr<AppServices> s(new AppServices);
     s->m_userId = userId;
     if (!platform.http)
@@ -90,10 +91,24 @@ QCoro::Task<std::unique_ptr<AppServices>> AppServices::create(Platform& platform
             *platform.environment,
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vellaro")));
 
-    // 1. The per-user boxes, in their fixed order.
+    // 1. The per-user boxes, in their fixed order: sealed with the account's key when given.
     const QStringList bases = boxNames::perUserBases();
+    QStringList names;
     for (const QString& base : bases)
-        s->m_boxes.append(platform.boxes->box(boxNames::perUser(base, userId)));
+        names << boxNames::perUser(base, userId);
+    BoxStore* boxes = platform.boxes.get();
+    if (dataKey && !userId.isEmpty()) {
+        s->m_sealed = std::make_unique<SealedBoxStore>(*boxes, std::move(dataKey), names);
+        int sealed = 0;
+        for (const QString& name : std::as_const(names))
+            sealed += s->m_sealed->sealPlainEntries(name);
+        // The clear text must not linger in the file's old pages.
+        if (sealed > 0)
+            s->m_sealed->compact();
+        boxes = s->m_sealed.get();
+    }
+    for (const QString& name : std::as_const(names))
+        s->m_boxes.append(boxes->box(name));
     auto box = [&](const QString& base) { return s->m_boxes.at(bases.indexOf(base)); };
 
     // 2. The curated knowledge. Without it requests are still built, only thinner.

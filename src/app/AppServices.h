@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BoxStore.h"
+#include "security/SecretKey.h"
 #include "services/analysis/PromptModel.h"
 
 #include <QCoroTask>
@@ -24,6 +25,7 @@ class NotificationsService;
 class ProfileService;
 class ProjectContextService;
 class ProjectDetectionService;
+class SealedBoxStore;
 class SettingsService;
 class TemplateBindingsService;
 class VerificationService;
@@ -39,10 +41,12 @@ public:
     // `model` replaces the generation model (Gemini, or the mock in mock mode) when given.
     // With `Knowledge::later` the knowledge files wait for `loadKnowledge` (the main window
     // reads them after its first frame; it builds no requests before).
+    // With the account's `dataKey` its boxes are sealed with it (SealedBoxStore), and whatever
+    // an earlier version left in them in the clear is sealed first.
     enum class Knowledge { now, later };
-    static QCoro::Task<std::unique_ptr<AppServices>> create(Platform& platform, QString userId,
-                                                            std::unique_ptr<PromptModel> model = {},
-                                                            Knowledge knowledge = Knowledge::now);
+    static QCoro::Task<std::unique_ptr<AppServices>>
+    create(Platform& platform, QString userId, std::unique_ptr<PromptModel> model = {},
+           Knowledge knowledge = Knowledge::now, std::shared_ptr<const SecretKey> dataKey = {});
     ~AppServices();
 
     void loadKnowledge();
@@ -70,6 +74,7 @@ private:
     HealthCheckService healthFor(const AppConfig& config) const;
 
     QString m_userId;
+    std::unique_ptr<SealedBoxStore> m_sealed; // the account's boxes, when opened with its key
     QList<Box> m_boxes;
     std::unique_ptr<KnowledgeBaseService> m_knowledge;
     HttpClient* m_http = nullptr;

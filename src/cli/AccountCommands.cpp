@@ -6,6 +6,8 @@
 #include "platform/BoxStore.h"
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
+#include "platform/FallbackSecretStore.h"
+#include "platform/KeychainSecretStore.h"
 #include "services/stores/AuthService.h"
 #include "services/stores/HiveAccountStore.h"
 
@@ -19,9 +21,14 @@ constexpr qint64 kMaxPasswordBytes = 4096;
 const QString kNameOption = QStringLiteral("--name");
 const QString kEmailOption = QStringLiteral("--email");
 
-// The first line of standard input, without its line break; none after saying why.
-std::optional<QString> readPassword(const CliContext& c) {
-    auto read = c.readSecret(QStringLiteral("Password: "), kMaxPasswordBytes, true);
+const QString kAskForPassword = QStringLiteral("give the password on standard input, on one line.");
+
+// The first line of standard input, without its line break; none after saying why (`missing`
+// when there is none).
+std::optional<QString> readPassword(const CliContext& c,
+                                    const QString& prompt = QStringLiteral("Password: "),
+                                    const QString& missing = kAskForPassword) {
+    auto read = c.readSecret(prompt, kMaxPasswordBytes, true);
     if (!read) {
         c.fail(QStringLiteral("cannot read the password from standard input."));
         return std::nullopt;
@@ -37,20 +44,25 @@ std::optional<QString> readPassword(const CliContext& c) {
         return std::nullopt;
     }
     if (bytes.isEmpty()) {
-        c.fail(QStringLiteral("give the password on standard input, on one line."));
+        c.fail(missing);
         return std::nullopt;
     }
     return QString::fromUtf8(bytes);
 }
 
-// The accounts box of the data directory and the service over it, restored as at start-up.
+// The accounts box of the data directory and the service over it, restored as at start-up,
+// with the sessions remembered where the windows remember them.
 struct Accounts {
+    std::unique_ptr<SecretStore> keyring;
+    std::unique_ptr<SecretStore> sessions;
     HiveAccountStore store;
     AuthService auth;
 
-    explicit Accounts(BoxStore& boxes)
-        : store(boxes.box(boxNames::accounts))
-        , auth(store, legacySalt()) {}
+    Accounts(BoxStore& boxes, const QString& dataDir)
+        : keyring(std::make_unique<KeychainSecretStore>())
+        , sessions(sessionSecretStore(keyring.get(), dataDir))
+        , store(boxes.box(boxNames::accounts))
+        , auth(store, legacySalt(), sessions.get()) {}
 
     static QString legacySalt() {
         ProcessEnvironment env;
@@ -84,7 +96,7 @@ int runOver(CliContext& c, bool takesPassword, const AccountRequest& request) {
     std::optional<QString> password;
     if (takesPassword && !(password = readPassword(c)))
         return 1;
-    Accounts accounts(*boxes);
+    Accounts accounts(*boxes, c.dataDir);
     const AuthResult result = request(accounts.auth, password.value_or(QString()));
     if (!result.success())
         return c.fail(result.message().value_or(QString()));
@@ -124,12 +136,40 @@ CliOption emailOption() {
 
 } // namespace
 
-QString sessionUserId(const CliContext& c, BoxStore& store) {
-    if (const std::optional<QString> user = c.value(QStringLiteral("--user")))
-        return *user;
-    const std::optional<Account> active =
-        HiveAccountStore(store.box(boxNames::accounts)).activeAccount();
-    return active ? active->id() : QString();
+std::optional<CliAccount> sessionAccount(const CliContext& c, BoxStore& store) {
+    Accounts accounts(store, c.dataDir);
+    const std::optional<QString> user = c.value(QStringLiteral("--user"));
+    const std::optional<Account>& live = accounts.auth.account();
+    const QString id = user ? *user : live ? live->id() : QString();
+    if (id.isEmpty())
+        return CliAccount{};
+    if (live && live->id() == id) {
+        if (AuthService::DataKey key = async::runToEnd(accounts.auth.sessionKey(id)))
+            return CliAccount{id, std::move(key)};
+        if (!user) {
+            c.fail(QStringLiteral("the signed-in account's data opens only with its password "
+                                  "here; sign in again with vellaro-cli account sign-in."));
+            return std::nullopt;
+        }
+    }
+    if (!accounts.store.findById(id)) {
+        c.fail(QStringLiteral("there is no account with the id %1.").arg(id));
+        return std::nullopt;
+    }
+    const std::optional<QString> password =
+        readPassword(c, QStringLiteral("Password of account %1: ").arg(id),
+                     QStringLiteral("--user %1 is not the account signed in here: give its "
+                                    "password on standard input.")
+                         .arg(id));
+    if (!password)
+        return std::nullopt;
+    AuthService::Unlocked unlocked =
+        async::runToEnd(accounts.auth.unlockWithPassword(id, *password));
+    if (!unlocked.result.success()) {
+        c.fail(unlocked.result.message().value_or(QString()));
+        return std::nullopt;
+    }
+    return CliAccount{id, std::move(unlocked.key)};
 }
 
 CliCommand accountCommand() {
@@ -166,7 +206,8 @@ CliCommand accountCommand() {
                        QStringLiteral("show, register, sign in to or sign out of a local account")};
     account.details = QStringLiteral(
         "Commands that read or write a window's data use the signed-in account's boxes unless "
-        "--user names another.\n");
+        "--user names another, whose password they then read from standard input. Each "
+        "account's boxes are sealed with a key of its own.\n");
     account.subcommands = {show, registerCommand, signIn, signOut};
     return account;
 }

@@ -82,6 +82,7 @@ inline CliOption jsonOption() {
 inline CliOption userOption() {
     return {QStringLiteral("--user"),
             QStringLiteral("ID"),
-            QStringLiteral("use the boxes of account ID"),
+            QStringLiteral(
+                "use the boxes of account ID (not signed in: its password on standard input)"),
             {}};
 }

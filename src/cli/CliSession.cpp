@@ -21,7 +21,11 @@ std::unique_ptr<CliSession> CliSession::open(const CliContext& c, bool mock) {
         return nullptr;
     }
     p.boxes = std::move(store.value());
-    session->m_services = async::runToEnd(AppServices::create(p, sessionUserId(c, *p.boxes)));
+    const std::optional<CliAccount> account = sessionAccount(c, *p.boxes);
+    if (!account)
+        return nullptr;
+    session->m_services = async::runToEnd(
+        AppServices::create(p, account->userId, {}, AppServices::Knowledge::now, account->key));
     return session;
 }
 

@@ -2,12 +2,11 @@
 
 #include "core/Async.h"
 
-#include "app/BoxNames.h"
-#include "cli/AccountCommands.h"
+#include "app/AppServices.h"
+#include "cli/CliSession.h"
 #include "core/Json.h"
 #include "core/TerminalText.h"
 #include "models/ProjectContext.h"
-#include "platform/BoxStore.h"
 #include "platform/LocalFileSystem.h"
 #include "security/SecretRedactor.h"
 #include "services/projects/FileService.h"
@@ -188,19 +187,11 @@ void printProject(CliContext& c, const ProjectContext& p) {
           << "\n    " << terminalText::safe(p.projectPath()) << "\n";
 }
 
-std::optional<ProjectContextService> projectsOf(CliContext& c) {
-    BoxStore* store = c.boxes ? c.boxes() : nullptr;
-    if (!store)
-        return std::nullopt;
-    return ProjectContextService(
-        store->box(boxNames::perUser(boxNames::projectContexts, sessionUserId(c, *store))));
-}
-
 int runProjectsList(CliContext& c) {
-    const auto service = projectsOf(c);
-    if (!service)
+    const auto session = CliSession::open(c);
+    if (!session)
         return 1;
-    const auto all = service->all();
+    const auto all = session->services().projects().all();
     if (c.flag(QStringLiteral("--json"))) {
         Json out = Json::array();
         for (const auto& p : all)
@@ -219,11 +210,12 @@ int runProjectsLink(CliContext& c) {
     const auto folder = c.folder(c.args.at(0));
     if (!folder)
         return 2;
-    auto service = projectsOf(c);
-    if (!service)
+    const auto session = CliSession::open(c);
+    if (!session)
         return 1;
     const QString stack = StackDetector::detectFolder(*LocalFileSystem::shared(), *folder);
-    const ProjectContext linked = run(service->link(*folder, stack, {}, false));
+    const ProjectContext linked =
+        run(session->services().projects().link(*folder, stack, {}, false));
     if (c.flag(QStringLiteral("--json")))
         c.printJson(linked.toMap());
     else

@@ -88,6 +88,9 @@ public:
     // same data: equal revisions mean nothing changed in between, so what was decoded at the
     // first can be used again.
     virtual quint64 revision() = 0;
+    // Wipes from the store's files what removed or replaced values left behind (old pages of
+    // a write-ahead log), once values that must not stay readable were rewritten.
+    virtual void compact() {}
 };
 
 // A handle on one box of a store; cheap to copy.

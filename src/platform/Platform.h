@@ -47,5 +47,8 @@ struct Platform {
     std::unique_ptr<LaunchAtLogin> launchAtLogin;
     // The desktop keyring for saved keys; absent: keys are kept in config.json.
     std::unique_ptr<SecretStore> secrets;
+    // Where the signed-in account's session secret is remembered: the keyring, else a private
+    // file in the data directory. Absent: every start asks for the password.
+    std::unique_ptr<SecretStore> sessionSecrets;
     AppConfig config;
 };

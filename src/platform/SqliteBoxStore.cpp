@@ -140,7 +140,10 @@ Result<std::unique_ptr<SqliteBoxStore>> SqliteBoxStore::open(const QString& dire
 
     sqlite3_busy_timeout(db, 5000);
     // quick_check reads every page once; a damaged file is refused before anything writes.
-    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema};
+    // secure_delete: a removed or replaced value (a prompt sealed in place of its clear text)
+    // is overwritten in the file, not left in a free page.
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                           "PRAGMA secure_delete=ON", kSchema};
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
         return failure(sqliteMessage(db));
@@ -324,6 +327,12 @@ quint64 SqliteBoxStore::revision() {
     const quint64 others = s.step() ? quint64(sqlite3_column_int64(s.raw(), 0)) : 0;
     // Both counts only grow; a rollback leaves the changes it undid counted.
     return (others << 40) + quint64(sqlite3_total_changes64(m_db)) + m_rollbacks;
+}
+
+void SqliteBoxStore::compact() {
+    // Waits for readers up to the busy timeout; when it cannot finish, the log is emptied by a
+    // later checkpoint instead.
+    sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }
 
 Json SqliteBoxStore::update(const QString& box, const BoxKey& key, const Change& change) {

@@ -44,6 +44,8 @@ public:
     // The rows this connection changed and the transactions it rolled back, with the
     // database's count of other connections' commits above them.
     quint64 revision() override;
+    // secure_delete zeroes freed content in the file; this empties the write-ahead log too.
+    void compact() override;
 
 private:
     class Statement;

@@ -5,17 +5,22 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace passwordHash {
 
 namespace {
 
-void ensureSodium() {
-    // Idempotent and thread-safe; fails only without a random source.
-    if (sodium_init() < 0)
-        throw std::runtime_error("libsodium could not start");
-}
+std::atomic<quint64> runs{0};
+
+// A hash of random bytes nobody knows, with the limits `create` uses.
+const char* const kDummy = "$argon2id$v=19$m=65536,t=2,p=1$QZhQn9IBR4DDvs+BR0uJaA$"
+                           "oKxP2Jk5nFu2k+eLzn7IQIdvFlJPgiTfwwiLnK2uXlo";
+
+constexpr quint64 kMaxMemKiB = 1024 * 1024; // 1 GiB
+constexpr quint64 kMinMemKiB = 8;
+constexpr quint64 kMaxOps = 16;
 
 // The UTF-8 bytes of a password, wiped when they go.
 class SecretBytes {
@@ -39,6 +44,7 @@ QString create(const QString& password) {
     ensureSodium();
     const SecretBytes secret(password);
     char out[crypto_pwhash_STRBYTES];
+    ++runs;
     if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("not enough memory to hash a password");
@@ -64,12 +70,68 @@ bool verify(const QString& stored, const QString& password, const QString& legac
         return sodium_memcmp(expected.constData(), actual.constData(), size_t(expected.size())) ==
                0;
     }
-    if (!stored.startsWith(QLatin1String("$argon2id$")) ||
-        stored.size() >= int(crypto_pwhash_STRBYTES))
+    if (isDamaged(stored))
         return false;
     const QByteArray text = stored.toLatin1();
     const SecretBytes secret(password);
+    ++runs;
     return crypto_pwhash_str_verify(text.constData(), secret.data(), secret.size()) == 0;
+}
+
+void verifyDummy(const QString& password) {
+    ensureSodium();
+    const SecretBytes secret(password);
+    ++runs;
+    [[maybe_unused]] const int ignored =
+        crypto_pwhash_str_verify(kDummy, secret.data(), secret.size());
+}
+
+bool isDamaged(const QString& stored) {
+    if (isLegacy(stored))
+        return false;
+    // The form libsodium writes: version 19, then memory (KiB), passes and lanes, then the salt
+    // and the hash in unpadded Base64.
+    static const QRegularExpression form(
+        QStringLiteral("^\\$argon2id\\$v=19\\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,3})"
+                       "\\$[A-Za-z0-9+/]{11,64}\\$[A-Za-z0-9+/]{16,128}$"));
+    if (stored.size() >= int(crypto_pwhash_STRBYTES))
+        return true;
+    const QRegularExpressionMatch m = form.match(stored);
+    if (!m.hasMatch())
+        return true;
+    const quint64 mem = m.captured(1).toULongLong();
+    const quint64 ops = m.captured(2).toULongLong();
+    const quint64 lanes = m.captured(3).toULongLong();
+    return mem < kMinMemKiB || mem > kMaxMemKiB || ops < 1 || ops > kMaxOps || lanes != 1;
+}
+
+KeyLimits KeyLimits::interactive() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+bool KeyLimits::sane() const {
+    return opslimit >= crypto_pwhash_OPSLIMIT_MIN && opslimit <= kMaxOps &&
+           memlimit >= kMinMemKiB * 1024 && memlimit <= kMaxMemKiB * 1024;
+}
+
+std::optional<SecretKey> deriveKey(const QString& password, const QByteArray& salt,
+                                   KeyLimits limits) {
+    static_assert(crypto_pwhash_SALTBYTES == kKeySaltBytes);
+    if (!limits.sane() || salt.size() != kKeySaltBytes)
+        return std::nullopt;
+    ensureSodium();
+    const SecretBytes secret(password);
+    SecretKey key = SecretKey::random();
+    ++runs;
+    if (crypto_pwhash(key.data(), SecretKey::kSize, secret.data(), secret.size(),
+                      reinterpret_cast<const unsigned char*>(salt.constData()), limits.opslimit,
+                      size_t(limits.memlimit), crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw std::runtime_error("not enough memory to derive a key from a password");
+    return key;
+}
+
+quint64 argon2Runs() {
+    return runs.load();
 }
 
 } // namespace passwordHash

@@ -7,6 +7,7 @@
 #include "platform/ConfigStore.h"
 #include "platform/DataDirectory.h"
 #include "platform/Environment.h"
+#include "platform/FallbackSecretStore.h"
 #include "platform/KeychainSecretStore.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SqliteBoxStore.h"
@@ -35,6 +36,9 @@ QCoro::Task<> appMain(Engine& engine) {
             throw StartupError(store.error());
         platform.boxes = std::move(store.value());
     }
+    if (!platform.sessionSecrets)
+        platform.sessionSecrets = sessionSecretStore(platform.secrets.get(),
+                                                     dataDirectory::resolve(*platform.environment));
 
     if (args.kind == WindowKind::overlay)
         co_await bootstrapOverlayWindow(engine, args.activeUserId.value_or(QString()));

@@ -38,9 +38,9 @@ namespace {
 // service over it and the main flow that follows it.
 class MainSession : public QObject {
 public:
-    MainSession(Box accounts, QString legacySalt)
+    MainSession(Box accounts, QString legacySalt, SecretStore* sessions)
         : store(std::move(accounts))
-        , auth(store, std::move(legacySalt)) {}
+        , auth(store, std::move(legacySalt), sessions) {}
 
     HiveAccountStore store;
     AuthService auth;
@@ -162,6 +162,15 @@ MainWindowApp::Actions mainWindowActions(Engine& engine, OverlayWindowManager& o
     return actions;
 }
 
+// The overlay's account key, from the session the main window remembered for it.
+QCoro::Task<std::shared_ptr<const SecretKey>> sessionKeyOf(Platform* p, QString userId) {
+    if (userId.isEmpty())
+        co_return std::shared_ptr<const SecretKey>();
+    HiveAccountStore accounts(p->boxes->box(boxNames::accounts));
+    AuthService auth(accounts, p->config.accountSalt, p->sessionSecrets.get());
+    co_return co_await auth.sessionKey(userId);
+}
+
 QCoro::Task<> signOutOfFlow(AppState* state, MainFlowController* flow) {
     state->closeSettings();
     co_await flow->signOut();
@@ -213,8 +222,8 @@ QCoro::Task<> openSignedInAccount(Engine* engine, MainSession* session,
     if (!overlay || engine->services()->userId() == userId)
         co_return;
     qCDebug(lcAccounts).noquote().nospace() << "opening the signed-in account's boxes";
-    std::unique_ptr<AppServices> services =
-        co_await AppServices::create(engine->platform(), userId, {}, AppServices::Knowledge::later);
+    std::unique_ptr<AppServices> services = co_await AppServices::create(
+        engine->platform(), userId, {}, AppServices::Knowledge::later, session->auth.dataKey());
     AppServices& opened = *services;
     AppState& state = services->state();
     engine->replaceServices(std::move(services));
@@ -310,13 +319,16 @@ QCoro::Task<> bootstrapMainWindow(Engine& engine) {
 
     // The saved sign-in decides whose boxes open.
     Platform& p = engine.platform();
-    auto kept =
-        std::make_unique<MainSession>(p.boxes->box(boxNames::accounts), p.config.accountSalt);
+    auto kept = std::make_unique<MainSession>(p.boxes->box(boxNames::accounts),
+                                              p.config.accountSalt, p.sessionSecrets.get());
     MainSession& session = *kept;
     engine.keep(std::move(kept));
+    // The account's boxes open with its key, from the remembered session; without one it signs
+    // in again.
+    co_await session.auth.unlockSession();
     const QString userId = session.auth.account() ? session.auth.account()->id() : QString();
-    std::unique_ptr<AppServices> services =
-        co_await AppServices::create(p, userId, {}, AppServices::Knowledge::later);
+    std::unique_ptr<AppServices> services = co_await AppServices::create(
+        p, userId, {}, AppServices::Knowledge::later, session.auth.dataKey());
     AppState& state = services->state();
     engine.setServices(std::move(services));
     co_await state.normalizeSelectedProject();
@@ -361,7 +373,16 @@ QCoro::Task<> bootstrapOverlayWindow(Engine& engine, QString userId) {
     window.setMovable(true);
     window.centre();
 
-    std::unique_ptr<AppServices> services = co_await AppServices::create(engine.platform(), userId);
+    std::shared_ptr<const SecretKey> key = co_await sessionKeyOf(&engine.platform(), userId);
+    if (!key && !userId.isEmpty()) {
+        // Its boxes are sealed: without the key the overlay works on the shared ones rather
+        // than on values it cannot read.
+        qCWarning(lcOverlay).noquote().nospace()
+            << "the account's session does not open its boxes; using the shared ones";
+        userId.clear();
+    }
+    std::unique_ptr<AppServices> services = co_await AppServices::create(
+        engine.platform(), userId, {}, AppServices::Knowledge::now, std::move(key));
     AppState& state = services->state();
     engine.setServices(std::move(services));
     qCDebug(lcOverlay).noquote().nospace() << "engine started (Window 2)";

@@ -8,9 +8,12 @@
 #include "features/main/MainWindowApp.h"
 #include "models/AppHealth.h"
 #include "platform/Environment.h"
+#include "platform/FallbackSecretStore.h"
 #include "platform/QtWindowManager.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SqliteBoxStore.h"
+#include "services/stores/AuthService.h"
+#include "services/stores/HiveAccountStore.h"
 #include "startup/AppMain.h"
 #include "startup/Bootstrap.h"
 
@@ -105,10 +108,28 @@ TEST_F(EnginesTest, WhatCanWaitStartsOnlyAfterTheMainWindowsFirstFrame) {
         [&] { return main->services()->state().health().gemini != ServiceStatus::unknown; }));
 }
 
-TEST_F(EnginesTest, OverlayForAUserOpensThatUsersBoxes) {
-    Engine& overlay = startAndWait(WindowArgs::encodeOverlay(QStringLiteral("u1")));
+TEST_F(EnginesTest, OverlayForAUserOpensThatUsersBoxesThroughItsSession) {
+    QString id;
+    {
+        auto store = std::move(SqliteBoxStore::open(data.path()).value());
+        HiveAccountStore accounts(store->box(QStringLiteral("accounts")));
+        const auto sessions = sessionSecretStore(nullptr, data.path());
+        AuthService auth(accounts, QString(), sessions.get());
+        const QString password = QStringLiteral("correct horse");
+        ASSERT_TRUE(await(auth.registerAccount(QStringLiteral("Ana"), QStringLiteral("ana@x.io"),
+                                               password, password))
+                        .success());
+        id = auth.account()->id();
+    }
+    Engine& overlay = startAndWait(WindowArgs::encodeOverlay(id));
     ASSERT_TRUE(overlay.services());
-    EXPECT_EQ(overlay.services()->openedBoxNames().first(), "user_profile_u1");
+    EXPECT_EQ(overlay.services()->openedBoxNames().first(), "user_profile_" + id);
+
+    // Without a session of that account its boxes stay shut: the overlay works on the shared
+    // ones.
+    Engine& stranger = startAndWait(WindowArgs::encodeOverlay(QStringLiteral("u1")));
+    ASSERT_TRUE(stranger.services());
+    EXPECT_EQ(stranger.services()->openedBoxNames().first(), "user_profile");
 }
 
 TEST_F(EnginesTest, DamagedStoreIsReportedInOneSentence) {

@@ -14,6 +14,7 @@
 #include "services/stores/AuthService.h"
 #include "services/stores/HiveAccountStore.h"
 #include "services/stores/ProfileService.h"
+#include "services/stores/SealedBoxStore.h"
 #include "services/stores/SettingsService.h"
 
 #include "EngineFixture.h"
@@ -131,13 +132,18 @@ TEST_F(MainFlowTest, AFirstRunRegistersLinksAnswersAndLandsInTheAppAgainAfterARe
     registerAs(main, QStringLiteral("Ana"), QStringLiteral("ana@x.io"));
     ASSERT_NO_FATAL_FAILURE(walkToTheApp(main));
 
-    // The account's own boxes hold what the first run stored; the shared ones nothing.
+    // The account's own boxes hold what the first run stored, sealed with its key; the shared
+    // ones nothing.
     const QString id = main.services()->userId();
     EXPECT_TRUE(id.startsWith(QLatin1String("u_")));
+    EXPECT_TRUE(main.services()->state().profile());
     const auto boxes = store();
-    EXPECT_TRUE(boxes->box("user_profile_" + id).contains(QStringLiteral("profile")));
-    EXPECT_EQ(json::dump(*boxes->box("app_settings_" + id).get(QStringLiteral("linkingComplete"))),
-              "true");
+    for (const QString& base : {QStringLiteral("user_profile"), QStringLiteral("app_settings")}) {
+        const QList<BoxEntry> rows = boxes->entries(base + "_" + id);
+        EXPECT_FALSE(rows.isEmpty()) << base.toStdString();
+        for (const BoxEntry& row : rows)
+            EXPECT_TRUE(SealedBoxStore::looksSealed(row.second)) << base.toStdString();
+    }
     EXPECT_FALSE(boxes->box(QStringLiteral("user_profile")).contains(QStringLiteral("profile")));
 
     // The application is the shell on its home section; signing out, as the profile settings

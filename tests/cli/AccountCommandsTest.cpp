@@ -2,6 +2,8 @@
 // that is signed in.
 #include "CliFixture.h"
 
+#include <QFile>
+
 namespace {
 
 using AccountCommandsTest = CliFixture;
@@ -78,7 +80,7 @@ TEST_F(AccountCommandsTest, RefusalsSayWhyAndChangeNothing) {
         {{"account", "sign-in", "--email", "nobody@b.c"},
          kPassword,
          1,
-         "No account found for that email."},
+         "Incorrect email or password."},
         {{"account", "sign-in", "--email", "a@b.c", "--password", "x"},
          kPassword,
          2,
@@ -112,21 +114,125 @@ TEST_F(AccountCommandsTest, StoreCommandsUseTheSignedInAccountsBoxesUnlessUserSa
     EXPECT_EQ(cli({"projects", "list", "--json"}).json(), Json::array());
     ASSERT_EQ(cli({"profile", "set", "--tone", "explained"}).code, 0);
 
+    EXPECT_EQ(cli({"profile", "show", "--json"}).json()->at("tonePreference"), "explained");
     const auto store = openStore();
-    EXPECT_EQ(
-        store->box("user_profile_" + anaId).get(QStringLiteral("profile"))->at("tonePreference"),
-        "explained");
+    EXPECT_EQ(store->entries("user_profile_" + anaId).size(), 1); // sealed: no readable key
     EXPECT_EQ(store->box("user_profile").get(QStringLiteral("profile"))->at("tonePreference"),
               "technical");
 
-    // --user still picks any account's boxes, the empty one the shared boxes.
+    // --user "" picks the shared boxes; an id no account has is refused.
     EXPECT_EQ(cli({"profile", "show", "--json", "--user", ""}).json()->at("tonePreference"),
               "technical");
     EXPECT_EQ(cli({"projects", "list", "--json", "--user", ""}).json()->size(), 1u);
-    EXPECT_EQ(cli({"profile", "show", "--json", "--user", "u_other"}).out, "null\n");
+    const CliRun unknown = cli({"profile", "show", "--json", "--user", "u_other"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(unknown.err, "vellaro-cli: there is no account with the id u_other.\n");
 
     ASSERT_EQ(cli({"account", "sign-out"}).code, 0);
     EXPECT_EQ(cli({"profile", "show", "--json"}).json()->at("tonePreference"), "technical");
+}
+
+QString registered(const CliRun& run) {
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const auto json = run.json();
+    return json && json->is_object() ? json::toQ(json->value("id", "")) : QString();
+}
+
+QStringList roughPrompts(const CliRun& run) {
+    QStringList prompts;
+    for (const Json& entry : run.json().value_or(Json::array()))
+        prompts << json::toQ(entry.value("roughPrompt", ""));
+    return prompts;
+}
+
+TEST_F(AccountCommandsTest, AnAccountsDataIsSealedAndAnotherAccountNeedsItsPassword) {
+    const QString ana = registered(
+        cli({"account", "register", "--name", "Ana", "--email", "ana@x.io", "--json"}, kPassword));
+    storeProfile();
+    ASSERT_EQ(
+        cli({"analyze", "--mock", "--project", projectDir(), "speed up the zeppelin cart"}).code,
+        0);
+    // Signed in, the live session opens the account's data without a password.
+    EXPECT_EQ(roughPrompts(cli({"history", "--json"})), QStringList{"speed up the zeppelin cart"});
+
+    // The file holds neither the request nor the project's path.
+    for (auto it = storeFiles().constBegin(); it != storeFiles().constEnd(); ++it) {
+        EXPECT_FALSE(it.value().contains("zeppelin")) << it.key().toStdString();
+        EXPECT_FALSE(it.value().contains(projectDir().toUtf8())) << it.key().toStdString();
+    }
+
+    const QString bo = registered(cli(
+        {"account", "register", "--name", "Bo", "--email", "bo@x.io", "--json"}, "bo-password\n"));
+    ASSERT_NE(bo, ana);
+    const QString refusal = "vellaro-cli: --user " + ana +
+                            " is not the account signed in here: give its password on standard "
+                            "input.\n";
+    const QString exported = home.file(QStringLiteral("export.json"));
+    for (const bool signedOut : {false, true}) {
+        SCOPED_TRACE(signedOut ? "signed out" : "signed in as another account");
+        if (signedOut) {
+            ASSERT_EQ(cli({"account", "sign-out"}).code, 0);
+        }
+        for (const QStringList& args :
+             {QStringList{"history", "--json"}, QStringList{"history", "--export", exported},
+              QStringList{"projects", "list", "--json"}, QStringList{"profile", "show", "--json"},
+              QStringList{"config", "set", "screenPictures", "declined"}}) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const CliRun refused = cli(args + QStringList{"--user", ana});
+            EXPECT_EQ(refused.code, 1);
+            EXPECT_EQ(refused.err, refusal);
+            EXPECT_EQ(refused.out, "");
+        }
+        EXPECT_FALSE(QFile::exists(exported));
+        const CliRun wrong = cli({"history", "--json", "--user", ana}, "bo-password\n");
+        EXPECT_EQ(wrong.err, "vellaro-cli: Incorrect email or password.\n");
+        EXPECT_EQ(wrong.out, "");
+
+        // With the account's password on standard input it works.
+        EXPECT_EQ(roughPrompts(cli({"history", "--json", "--user", ana}, kPassword)),
+                  QStringList{"speed up the zeppelin cart"});
+        EXPECT_EQ(cli({"projects", "list", "--json", "--user", ana}, kPassword).json()->size(), 1u);
+    }
+    EXPECT_EQ(cli({"history", "--json", "--user", ""}).json(), Json::array());
+    const CliRun exportedRun = cli({"history", "--export", exported, "--user", ana}, kPassword);
+    EXPECT_EQ(exportedRun.code, 0) << exportedRun.err.toStdString();
+    EXPECT_TRUE(QFile::exists(exported));
+}
+
+TEST_F(AccountCommandsTest, DataOfAnAccountFromBeforeIsSealedAtItsNextSignIn) {
+    const QString ana = registered(
+        cli({"account", "register", "--name", "Ana", "--email", "ana@x.io", "--json"}, kPassword));
+    ASSERT_EQ(cli({"account", "sign-out"}).code, 0);
+    // What an earlier version left: the requests and the project in the clear in the account's
+    // boxes, a record without a data key, and the session restored from "_activeEmail".
+    storeProfile();
+    ASSERT_EQ(cli({"analyze", "--mock", "--project", projectDir(), "tidy the quokka forms"}).code,
+              0);
+    {
+        const auto store = openStore();
+        for (const char* base :
+             {"user_profile", "project_contexts", "prompt_history", "app_settings", "sync_outbox",
+              "notifications", "favorites", "template_bindings"}) {
+            const QString shared = QString::fromLatin1(base);
+            store->rewrite(shared + "_" + ana, store->entries(shared));
+            store->clear(shared);
+        }
+        Json record = *store->get(QStringLiteral("accounts"), QStringLiteral("ana@x.io"));
+        record.erase("dataKey");
+        store->put(QStringLiteral("accounts"), QStringLiteral("ana@x.io"), record);
+        store->put(QStringLiteral("accounts"), QStringLiteral("_activeEmail"), "ana@x.io");
+    }
+    const CliRun locked = cli({"history", "--json"});
+    EXPECT_EQ(locked.code, 1);
+    EXPECT_EQ(locked.err, "vellaro-cli: the signed-in account's data opens only with its "
+                          "password here; sign in again with vellaro-cli account sign-in.\n");
+
+    ASSERT_EQ(cli({"account", "sign-in", "--email", "ana@x.io"}, kPassword).code, 0);
+    EXPECT_EQ(roughPrompts(cli({"history", "--json"})), QStringList{"tidy the quokka forms"});
+    EXPECT_EQ(cli({"projects", "list", "--json"}).json()->size(), 1u);
+    EXPECT_EQ(cli({"profile", "show", "--json"}).json()->at("tonePreference"), "technical");
+    for (auto it = storeFiles().constBegin(); it != storeFiles().constEnd(); ++it)
+        EXPECT_FALSE(it.value().contains("quokka")) << it.key().toStdString();
 }
 
 } // namespace

@@ -180,8 +180,17 @@ TEST_F(StoreCommandsTest, ConfigShowsSecretsOnlyAsSetOrNot) {
 // The answer about screen pictures is the account's setting: in its settings box, not in
 // config.json.
 TEST_F(StoreCommandsTest, ConfigSetAnswersTheScreenPictureQuestionPerAccount) {
+    const CliRun ana =
+        cli({"account", "register", "--name", "Ana", "--email", "ana@x.io", "--json"},
+            "ana-password\n");
+    ASSERT_EQ(ana.code, 0) << ana.err.toStdString();
+    const QString anaId = json::toQ(ana.json()->at("id").get<std::string>());
+    ASSERT_EQ(cli({"account", "sign-out"}).code, 0);
     ASSERT_EQ(cli({"config", "set", "screenPictures", "allowed"}).code, 0);
-    ASSERT_EQ(cli({"config", "set", "screenPictures", "declined", "--user", "u7"}).code, 0);
+    ASSERT_EQ(
+        cli({"config", "set", "screenPictures", "declined", "--user", anaId}, "ana-password\n")
+            .code,
+        0);
     const CliRun bad = cli({"config", "set", "screenPictures", "sure"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.err.contains("screenPictures takes")) << bad.err.toStdString();
@@ -191,7 +200,10 @@ TEST_F(StoreCommandsTest, ConfigSetAnswersTheScreenPictureQuestionPerAccount) {
         return v && v->is_string() ? json::toQ(v->get<std::string>()) : QString();
     };
     EXPECT_EQ(answer(QStringLiteral("app_settings")), "allowed");
-    EXPECT_EQ(answer(QStringLiteral("app_settings_u7")), "declined");
+    // The account's answer is in its own box, sealed.
+    const QList<BoxEntry> anas = store->entries("app_settings_" + anaId);
+    ASSERT_EQ(anas.size(), 1);
+    EXPECT_FALSE(json::dump(anas.at(0).second).contains(QStringLiteral("declined")));
     QFile config(home.file(QStringLiteral("config/vellaro/config.json")));
     if (config.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(config.readAll().contains("screenPictures"));

@@ -1,5 +1,7 @@
 #include "services/stores/HiveAccountStore.h"
 
+#include <algorithm>
+
 HiveAccountStore::HiveAccountStore(Box box)
     : m_box(std::move(box)) {}
 
@@ -7,7 +9,7 @@ QList<HiveAccountStore::Record> HiveAccountStore::readAccounts() const {
     QList<Record> records;
     for (const BoxEntry& entry : m_box.entries()) {
         const QString* key = std::get_if<QString>(&entry.first);
-        if (!key || *key == kActiveEmailKey || !entry.second.is_object())
+        if (!key || *key == kActiveEmailKey || *key == kFailuresKey || !entry.second.is_object())
             continue;
         records.append({*key, entry.second});
     }
@@ -15,7 +17,7 @@ QList<HiveAccountStore::Record> HiveAccountStore::readAccounts() const {
 }
 
 std::optional<Json> HiveAccountStore::readAccount(const QString& key) const {
-    if (key == kActiveEmailKey)
+    if (key == kActiveEmailKey || key == kFailuresKey)
         return std::nullopt;
     std::optional<Json> value = m_box.get(key);
     if (!value || !value->is_object())
@@ -69,4 +71,49 @@ std::optional<Account> HiveAccountStore::activeAccount() const {
     if (!record)
         return std::nullopt;
     return accountOf(*record);
+}
+
+std::optional<HiveAccountStore::Record> HiveAccountStore::findById(const QString& id) const {
+    if (id.isEmpty())
+        return std::nullopt;
+    for (Record& record : readAccounts()) {
+        const std::optional<Account> account = accountOf(record.second);
+        if (account && account->id() == id)
+            return std::move(record);
+    }
+    return std::nullopt;
+}
+
+HiveAccountStore::Failures HiveAccountStore::readFailures(const QString& key) const {
+    const std::optional<Json> all = m_box.get(kFailuresKey);
+    const Json* entry = all ? json::object(*all, key.toStdString().c_str()) : nullptr;
+    if (!entry)
+        return {};
+    return {int(std::clamp<qint64>(json::intOr(*entry, "count", 0), 0, 1000)),
+            json::intOr(*entry, "last", 0)};
+}
+
+void HiveAccountStore::recordFailure(const QString& key, qint64 nowMillis) {
+    // One transaction: two processes failing at once both count.
+    m_box.update(kFailuresKey, [&](const std::optional<Json>& current) {
+        Json all = current && current->is_object() ? *current : Json::object();
+        const std::string k = json::toStd(key);
+        const Json* entry = json::object(all, k.c_str());
+        const qint64 count = entry ? json::intOr(*entry, "count", 0) : 0;
+        all.erase(k);
+        while (all.size() >= size_t(kMaxFailureRecords))
+            all.erase(all.begin()); // ordered: the oldest written first
+        all[k] = Json{{"count", std::min<qint64>(count + 1, 1000)}, {"last", nowMillis}};
+        return all;
+    });
+}
+
+void HiveAccountStore::clearFailures(const QString& key) {
+    if (readFailures(key).count == 0)
+        return;
+    m_box.update(kFailuresKey, [&](const std::optional<Json>& current) {
+        Json all = current && current->is_object() ? *current : Json::object();
+        all.erase(json::toStd(key));
+        return all;
+    });
 }

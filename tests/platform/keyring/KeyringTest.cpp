@@ -1,5 +1,6 @@
 #include "app/AiServiceSetup.h"
 #include "platform/ConfigStore.h"
+#include "platform/FallbackSecretStore.h"
 #include "platform/KeychainSecretStore.h"
 #include "platform/Platform.h"
 
@@ -113,6 +114,35 @@ TEST(Keyring, SavedKeyGoesToTheKeyringElseToThePrivateFile) {
         EXPECT_FALSE(gone.value().has_value());
     }
     EXPECT_FALSE(readJson(s.configFile()).contains("keyring"));
+}
+
+// The secret of a remembered sign-in: in the keyring when there is one, else in a file only
+// the owner can read; removed from wherever it went.
+TEST(Keyring, SessionSecretsGoToTheKeyringElseToAPrivateFile) {
+    QTemporaryDir data;
+    KeychainSecretStore keyring(QStringLiteral("VellaroTest-") +
+                                QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const auto sessions = sessionSecretStore(&keyring, data.path());
+    const QString name = QStringLiteral("session-u_1_1");
+    const QString secret = QStringLiteral("c2Vzc2lvbi1zZWNyZXQ=");
+    const Result<void> written = await(sessions->write(name, secret));
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+    QFile file(QDir(data.path()).filePath(QStringLiteral("sessions/") + name));
+    EXPECT_EQ(file.exists(), !kWithKeyring);
+    if (!kWithKeyring) {
+        EXPECT_EQ(file.permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  0);
+    }
+    const Result<std::optional<QString>> read = await(sessions->read(name));
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read.value(), secret);
+
+    ASSERT_TRUE(await(sessions->remove(name)).ok());
+    const Result<std::optional<QString>> gone = await(sessions->read(name));
+    ASSERT_TRUE(gone.ok());
+    EXPECT_FALSE(gone.value().has_value());
+    EXPECT_FALSE(file.exists());
 }
 
 } // namespace

@@ -109,8 +109,10 @@ TEST_F(ProjectCommandsTest, ProjectsLinkAndListPerUser) {
     ASSERT_EQ(run("projects", {"list", "--json"}), 0);
     ASSERT_EQ(jsonOut().size(), 1u);
     EXPECT_EQ(jsonOut().at(0).at("projectPath"), project.path().toStdString());
-    ASSERT_EQ(run("projects", {"list", "--user", "7", "--json"}), 0);
-    EXPECT_EQ(jsonOut(), Json::array());
+    // Another account's projects need that account; an id no account has is refused.
+    EXPECT_EQ(run("projects", {"list", "--user", "7", "--json"}), 1);
+    EXPECT_EQ(err, "vellaro-cli: there is no account with the id 7.\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(run("projects", {"remove"}), 2);
 }
 

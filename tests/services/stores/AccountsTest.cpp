@@ -4,6 +4,8 @@
 
 #include "FailingBoxStore.h"
 #include "LogCapture.h"
+#include "ManualClock.h"
+#include "MemorySecretStore.h"
 #include "TestSupport.h"
 #include "platform/SqliteBoxStore.h"
 
@@ -17,6 +19,12 @@ namespace {
 
 const QString kSalt = QStringLiteral("fifteen-chars!!");
 const QString kPassword = QStringLiteral("correct horse");
+const QString kIncorrect = QStringLiteral("Incorrect email or password.");
+const QString kDamaged =
+    QStringLiteral("This account's stored record is damaged, so it cannot be signed in to.");
+const QString kLongEmail = QStringLiteral("Enter an email address of at most 254 characters.");
+const QString kHidden = QStringLiteral(
+    "Enter the email address without control, invisible or text-direction characters.");
 
 // The accounts box of a store on disk, reopened as a restart would.
 class Accounts : public testing::Test {
@@ -28,7 +36,7 @@ protected:
         accounts.reset();
         store = std::move(SqliteBoxStore::open(dir.path()).value());
         accounts = std::make_unique<HiveAccountStore>(store->box(QStringLiteral("accounts")));
-        auth = std::make_unique<AuthService>(*accounts, kSalt);
+        auth = std::make_unique<AuthService>(*accounts, kSalt, &sessions, clock);
     }
 
     AuthResult registerAs(const QString& name, const QString& email,
@@ -44,6 +52,8 @@ protected:
     }
 
     testing_support::TempDir dir;
+    MemorySecretStore sessions;
+    ManualClock clock;
     std::unique_ptr<SqliteBoxStore> store;
     std::unique_ptr<HiveAccountStore> accounts;
     std::unique_ptr<AuthService> auth;
@@ -104,7 +114,7 @@ TEST_F(Accounts, RegisterTrimsKeepsCaseAndSignsInWhateverTheCase) {
     EXPECT_EQ(signIn(QStringLiteral("a@b.c"), QStringLiteral("1234567")),
               AuthResult::failure(QStringLiteral("Incorrect email or password.")));
     EXPECT_EQ(signIn(QStringLiteral("nobody@b.c")),
-              AuthResult::failure(QStringLiteral("No account found for that email.")));
+              AuthResult::failure(QStringLiteral("Incorrect email or password.")));
     EXPECT_TRUE(signIn(QStringLiteral("  a@b.c\t"), password).success());
     // The stored address, as entered, becomes the active one again.
     EXPECT_EQ(json::dump(*box().get(HiveAccountStore::kActiveEmailKey)), "\"A@B.C\"");
@@ -191,8 +201,8 @@ TEST_F(Accounts, DamagedRecordsCannotSignInAndLeaveTheOthersAlone) {
         const char* message;
     };
     const QList<Case> cases = {
-        {"text@x.io", "just text", "No account found for that email."},
-        {"list@x.io", Json::array({1, 2}), "No account found for that email."},
+        {"text@x.io", "just text", "Incorrect email or password."},
+        {"list@x.io", Json::array({1, 2}), "Incorrect email or password."},
         {"accountnotmap@x.io", Json{{"account", "x"}, {"passwordHash", hash}},
          "Incorrect email or password."},
         {"nohash@x.io", Json{{"account", good["account"]}}, "Incorrect email or password."},
@@ -217,14 +227,14 @@ TEST_F(Accounts, DamagedRecordsCannotSignInAndLeaveTheOthersAlone) {
     }
     EXPECT_TRUE(signIn(QStringLiteral("ana@example.com")).success());
 
-    // A hash in neither form never matches, though the saved session still restores.
+    // A hash in neither form is a damaged record: refused at once, though the saved session
+    // still restores.
     Json unreadable = good;
     unreadable["passwordHash"] = "$argon2id$zz";
     box().put(QStringLiteral("ana@example.com"), unreadable);
     reopen();
     EXPECT_TRUE(auth->account());
-    EXPECT_EQ(signIn(QStringLiteral("ana@example.com")),
-              AuthResult::failure(QStringLiteral("Incorrect email or password.")));
+    EXPECT_EQ(signIn(QStringLiteral("ana@example.com")), AuthResult::failure(kDamaged));
 }
 
 TEST_F(Accounts, LongFieldsAndAnyUnicodeAreHandledAndNoPasswordIsLogged) {
@@ -241,11 +251,13 @@ TEST_F(Accounts, LongFieldsAndAnyUnicodeAreHandledAndNoPasswordIsLogged) {
 
     const QString huge(100000, QChar(u'x'));
     EXPECT_EQ(signIn(huge + QStringLiteral("@a.b"), huge),
-              AuthResult::failure(QStringLiteral("No account found for that email.")));
-    EXPECT_FALSE(await(auth->registerAccount(QStringLiteral("Ana"), huge + QStringLiteral("@a.b"),
-                                             huge, huge + QLatin1Char('y')))
-                     .success());
-    EXPECT_TRUE(registerAs(QStringLiteral("Big"), huge + QStringLiteral("@a.b"), huge).success());
+              AuthResult::failure(QStringLiteral("Incorrect email or password.")));
+    EXPECT_EQ(registerAs(QStringLiteral("Big"), huge + QStringLiteral("@a.b"), huge),
+              AuthResult::failure(kLongEmail));
+    EXPECT_TRUE(registerAs(QStringLiteral("Big"), QStringLiteral("big@a.b"), huge).success());
+    // Nothing is kept for an address no account could have.
+    EXPECT_FALSE(
+        json::dump(box().get(HiveAccountStore::kFailuresKey).value_or(Json())).contains(huge));
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("p\u00e4ss")) || line.contains(huge))
             << line.toStdString();
@@ -254,11 +266,228 @@ TEST_F(Accounts, LongFieldsAndAnyUnicodeAreHandledAndNoPasswordIsLogged) {
 TEST_F(Accounts, AFailedWriteReachesTheCallerAndSignsNobodyIn) {
     FailingBoxStore failing(std::move(store), 1);
     HiveAccountStore onFailing(failing.box(QStringLiteral("accounts")));
-    AuthService service(onFailing, kSalt);
+    AuthService service(onFailing, kSalt, &sessions, clock);
     EXPECT_THROW(await(service.registerAccount(QStringLiteral("Ana"), QStringLiteral("a@b.c"),
                                                kPassword, kPassword)),
                  BoxStoreError);
     EXPECT_FALSE(service.account());
+}
+
+// The bytes of a data key, to compare two keys.
+QByteArray bytesOf(const AuthService::DataKey& key) {
+    return key ? key->toBytes() : QByteArray();
+}
+
+TEST_F(Accounts, TheDataKeyComesFromThePasswordOrTheRememberedSessionAndGoesWithSignOut) {
+    ASSERT_TRUE(registerAs(QStringLiteral("Ana"), QStringLiteral("ana@example.com")).success());
+    const QByteArray key = bytesOf(auth->dataKey());
+    ASSERT_EQ(key.size(), 32);
+    const QString id = auth->account()->id();
+    const QString secretName = QStringLiteral("session-") + id;
+    const Json block = box().get(QStringLiteral("ana@example.com"))->at("dataKey");
+    EXPECT_TRUE(block.contains("byPassword") && block.contains("bySession"));
+    ASSERT_TRUE(sessions.entries.contains(secretName));
+    // The record keeps the key only wrapped.
+    EXPECT_FALSE(json::dump(block).toLatin1().contains(key.toBase64()));
+
+    // A restart opens it from the session, without the password.
+    reopen();
+    EXPECT_FALSE(auth->dataKey());
+    EXPECT_TRUE(await(auth->unlockSession()));
+    EXPECT_EQ(bytesOf(auth->dataKey()), key);
+
+    // Another secret opens nothing, and the account must sign in again.
+    const QString secret = sessions.entries.value(secretName);
+    sessions.entries[secretName] = QString::fromLatin1(QByteArray(32, 'x').toBase64());
+    reopen();
+    EXPECT_FALSE(await(auth->unlockSession()));
+    EXPECT_FALSE(auth->account());
+    sessions.entries[secretName] = secret;
+
+    // Signing out forgets the secret and the wrap: only the password opens the key then.
+    reopen();
+    ASSERT_TRUE(await(auth->unlockSession()));
+    await(auth->signOut());
+    EXPECT_FALSE(auth->dataKey());
+    EXPECT_FALSE(sessions.entries.contains(secretName));
+    EXPECT_FALSE(box().get(QStringLiteral("ana@example.com"))->at("dataKey").contains("bySession"));
+    EXPECT_FALSE(await(auth->sessionKey(id)));
+    sessions.entries[secretName] = secret; // a copy kept from before opens nothing either
+    EXPECT_FALSE(await(auth->sessionKey(id)));
+
+    ASSERT_TRUE(signIn(QStringLiteral("ana@example.com")).success());
+    EXPECT_EQ(bytesOf(auth->dataKey()), key);
+    EXPECT_NE(sessions.entries.value(secretName), secret); // a new session, a new secret
+
+    // Another account's password never opens it.
+    await(auth->signOut());
+    ASSERT_TRUE(registerAs(QStringLiteral("Bo"), QStringLiteral("bo@example.com")).success());
+    EXPECT_NE(bytesOf(auth->dataKey()), key);
+    const AuthService::Unlocked wrong = await(auth->unlockWithPassword(id, QStringLiteral("nope")));
+    EXPECT_EQ(wrong.result, AuthResult::failure(kIncorrect));
+    EXPECT_FALSE(wrong.key);
+    const AuthService::Unlocked right = await(auth->unlockWithPassword(id, kPassword));
+    EXPECT_TRUE(right.result.success());
+    EXPECT_EQ(bytesOf(right.key), key);
+    EXPECT_EQ(auth->account()->email(), "bo@example.com"); // nobody else signed in
+
+    // Without a place for sessions, a restart asks for the password.
+    AuthService forgetful(*accounts, kSalt);
+    EXPECT_FALSE(await(forgetful.unlockSession()));
+    EXPECT_FALSE(forgetful.account());
+}
+
+TEST_F(Accounts, AnAccountFromBeforeDataKeysGetsOneAtItsNextSignIn) {
+    ASSERT_TRUE(registerAs(QStringLiteral("Ana"), QStringLiteral("ana@example.com")).success());
+    Json record = *box().get(QStringLiteral("ana@example.com"));
+    record.erase("dataKey");
+    box().put(QStringLiteral("ana@example.com"), record);
+    reopen();
+    ASSERT_TRUE(auth->account());
+    EXPECT_FALSE(await(auth->unlockSession())); // nothing to open: it signs in again
+
+    ASSERT_TRUE(signIn(QStringLiteral("ana@example.com")).success());
+    const QByteArray key = bytesOf(auth->dataKey());
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_TRUE(box().get(QStringLiteral("ana@example.com"))->contains("dataKey"));
+    await(auth->signOut());
+    ASSERT_TRUE(signIn(QStringLiteral("ana@example.com")).success());
+    EXPECT_EQ(bytesOf(auth->dataKey()), key); // made once, kept
+
+    // A key block that is there but unusable is never replaced: that would lose the data.
+    for (const Json& damaged : {Json(5), Json{{"salt", "AAAA"}}}) {
+        record = *box().get(QStringLiteral("ana@example.com"));
+        record["dataKey"] = damaged;
+        box().put(QStringLiteral("ana@example.com"), record);
+        EXPECT_EQ(signIn(QStringLiteral("ana@example.com")), AuthResult::failure(kDamaged));
+        EXPECT_EQ(box().get(QStringLiteral("ana@example.com"))->at("dataKey"), damaged);
+    }
+}
+
+TEST_F(Accounts, AnUnknownAddressCostsTheSameWorkAndSentenceAsAWrongPassword) {
+    ASSERT_TRUE(registerAs(QStringLiteral("Ana"), QStringLiteral("ana@example.com")).success());
+    await(auth->signOut());
+    const auto runsFor = [&](const QString& email, const QString& password) {
+        const quint64 before = passwordHash::argon2Runs();
+        EXPECT_EQ(signIn(email, password), AuthResult::failure(kIncorrect));
+        return passwordHash::argon2Runs() - before;
+    };
+    EXPECT_EQ(runsFor(QStringLiteral("nobody@example.com"), kPassword), 1u);
+    EXPECT_EQ(runsFor(QStringLiteral("ana@example.com"), QStringLiteral("wrong password")), 1u);
+    box().put(QStringLiteral("text@x.io"), "just text");
+    EXPECT_EQ(runsFor(QStringLiteral("text@x.io"), kPassword), 1u);
+}
+
+TEST_F(Accounts, FailuresInARowMakeTheNextAttemptWaitEvenAfterARestart) {
+    ASSERT_TRUE(registerAs(QStringLiteral("Ana"), QStringLiteral("ana@example.com")).success());
+    await(auth->signOut());
+    const QList<std::pair<int, int>> delays = {{0, 0}, {1, 0}, {3, 0},  {4, 1},  {5, 2},
+                                               {6, 4}, {7, 8}, {8, 16}, {9, 30}, {50, 30}};
+    for (const auto& [failures, seconds] : delays)
+        EXPECT_EQ(AuthService::delayAfter(failures).count(), seconds) << failures;
+
+    const QString wrong = QStringLiteral("wrong password");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(signIn(QStringLiteral("ana@example.com"), wrong),
+                  AuthResult::failure(kIncorrect));
+    // A new process (vellaro-cli) waits as well; refusing computes nothing.
+    reopen();
+    const quint64 before = passwordHash::argon2Runs();
+    EXPECT_EQ(
+        signIn(QStringLiteral("ANA@example.com")),
+        AuthResult::failure(QStringLiteral("Too many failed sign-ins. Try again in 1 second.")));
+    EXPECT_EQ(passwordHash::argon2Runs(), before);
+    clock.advanceSeconds(1);
+    EXPECT_EQ(signIn(QStringLiteral("ana@example.com"), wrong), AuthResult::failure(kIncorrect));
+    EXPECT_EQ(
+        signIn(QStringLiteral("ana@example.com"), wrong),
+        AuthResult::failure(QStringLiteral("Too many failed sign-ins. Try again in 2 seconds.")));
+    // Another address is not held up, and an unknown one counts the same way.
+    for (int i = 0; i < 4; ++i)
+        signIn(QStringLiteral("nobody@example.com"), wrong);
+    EXPECT_EQ(
+        signIn(QStringLiteral("nobody@example.com")),
+        AuthResult::failure(QStringLiteral("Too many failed sign-ins. Try again in 1 second.")));
+
+    clock.advanceSeconds(2);
+    EXPECT_TRUE(signIn(QStringLiteral("ana@example.com")).success());
+    await(auth->signOut());
+    // Success starts the count again.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(signIn(QStringLiteral("ana@example.com"), wrong),
+                  AuthResult::failure(kIncorrect));
+    EXPECT_TRUE(signIn(QStringLiteral("ana@example.com")).success());
+}
+
+TEST_F(Accounts, AHashWithLimitsNoVersionWritesIsADamagedRecordRefusedAtOnce) {
+    ASSERT_TRUE(registerAs(QStringLiteral("Ana"), QStringLiteral("ana@example.com")).success());
+    await(auth->signOut());
+    const Json good = *box().get(QStringLiteral("ana@example.com"));
+    const QString hash = json::toQ(good.at("passwordHash").get<std::string>());
+    const QString tail = hash.mid(hash.indexOf(QLatin1String("$"), 20)); // "$salt$hash"
+    const QStringList damaged = {
+        QStringLiteral("$argon2id$v=19$m=4194304,t=4294967295,p=1") + tail,
+        QStringLiteral("$argon2id$v=19$m=2097152,t=2,p=1") + tail,
+        QStringLiteral("$argon2id$v=19$m=65536,t=17,p=1") + tail,
+        QStringLiteral("$argon2id$v=19$m=65536,t=2,p=4") + tail,
+        QStringLiteral("$argon2id$v=19$m=65536,t=0,p=1") + tail,
+        QStringLiteral("$argon2i$v=19$m=65536,t=2,p=1") + tail,
+        QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"),
+    };
+    EXPECT_FALSE(passwordHash::isDamaged(hash));
+    for (const QString& stored : damaged) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_TRUE(passwordHash::isDamaged(stored));
+        Json record = good;
+        record["passwordHash"] = json::toStd(stored);
+        box().put(QStringLiteral("ana@example.com"), record);
+        const quint64 before = passwordHash::argon2Runs();
+        EXPECT_EQ(signIn(QStringLiteral("ana@example.com")), AuthResult::failure(kDamaged));
+        EXPECT_EQ(passwordHash::argon2Runs(), before);
+        EXPECT_FALSE(passwordHash::verify(stored, kPassword, kSalt));
+    }
+    // The key's own limits are held to the same bounds.
+    Json record = good;
+    record["dataKey"]["memlimit"] = 4294967296LL;
+    box().put(QStringLiteral("ana@example.com"), record);
+    const quint64 before = passwordHash::argon2Runs();
+    EXPECT_EQ(signIn(QStringLiteral("ana@example.com")), AuthResult::failure(kDamaged));
+    EXPECT_EQ(passwordHash::argon2Runs(), before);
+}
+
+TEST_F(Accounts, AddressesWithHiddenCharactersOrTooLongAreRefusedAndOthersKeptInNfc) {
+    const QString at254 = QString(250, QLatin1Char('a')) + QStringLiteral("@b.c");
+    const QList<std::pair<QString, QString>> refused = {
+        {QStringLiteral("ana\u0007@example.com"), kHidden}, // a control character
+        {QStringLiteral("ana\u200b@example.com"), kHidden}, // zero-width space
+        {QStringLiteral("ana@exa\u200dmple.com"), kHidden}, // zero-width joiner
+        {QStringLiteral("ana@\u202eexample.com"), kHidden}, // right-to-left override
+        {QStringLiteral("ana\u200f@example.com"), kHidden}, // right-to-left mark
+        {QStringLiteral("ana@\u2066example.com"), kHidden}, // left-to-right isolate
+        {QStringLiteral("\ufeffana@example.com"), kHidden}, // byte order mark
+        {QStringLiteral("ana") + QChar(0xd800) + QStringLiteral("@example.com"), kHidden},
+        {QLatin1Char('a') + at254, kLongEmail},
+        {QString(100000, QLatin1Char('x')) + QStringLiteral("@a.b"), kLongEmail},
+    };
+    for (const auto& [email, message] : refused) {
+        SCOPED_TRACE(email.toStdString());
+        EXPECT_EQ(registerAs(QStringLiteral("Ana"), email), AuthResult::failure(message));
+    }
+    EXPECT_TRUE(box().entries().isEmpty());
+    ASSERT_TRUE(registerAs(QStringLiteral("Long"), at254).success());
+
+    // "e" and a combining accent is stored as one "é"; either spelling signs in.
+    await(auth->signOut());
+    ASSERT_TRUE(
+        registerAs(QStringLiteral("Rene"), QStringLiteral("rene\u0301@example.com")).success());
+    EXPECT_EQ(auth->account()->email(), QStringLiteral("ren\u00e9@example.com"));
+    EXPECT_TRUE(box().contains(QStringLiteral("ren\u00e9@example.com")));
+    await(auth->signOut());
+    EXPECT_TRUE(signIn(QStringLiteral("REN\u00c9@example.com")).success());
+    await(auth->signOut());
+    EXPECT_TRUE(signIn(QStringLiteral("rene\u0301@example.com")).success());
+    EXPECT_EQ(registerAs(QStringLiteral("Again"), QStringLiteral("ren\u00e9@example.com")),
+              AuthResult::failure(QStringLiteral("An account with this email already exists.")));
 }
 
 } // namespace
