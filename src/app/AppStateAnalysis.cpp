@@ -71,6 +71,10 @@ bool AppState::shouldAskScreenPictureConsent() const {
     return screenPicturesPossible() && screenPictureConsent() == ScreenPictureConsent::ask;
 }
 
+void AppState::modelChanged() {
+    notify();
+}
+
 void AppState::startTemplateAnalysis(QString text) {
     m_prefillPrompt = std::move(text);
     m_view = OverlayView::input;

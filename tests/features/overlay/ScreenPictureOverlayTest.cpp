@@ -114,6 +114,30 @@ TEST(ScreenPictureOverlayMock, MockModeNeverAsks) {
     EXPECT_FALSE(app.root()->consentPrompt()->isVisible());
 }
 
+// Mock mode switched off in the settings while the overlay runs: the question comes up on the
+// composer at once, without waiting for a restart or for the health probes.
+TEST(ScreenPictureOverlayMock, TheQuestionComesOnceMockModeIsSwitchedOff) {
+    Platform platform;
+    platform.boxes = std::make_unique<MemoryBoxStore>();
+    platform.config.mockMode = true;
+    auto services = await(AppServices::create(platform, QString()));
+    FakeWindowManager windows;
+    FakeClipboard clipboard;
+    FakeFilePicker picker;
+    FakeScreenCapture capture;
+    OverlayWindowApp app(services->state(), OverlayOperations{}, windows, clipboard, picker);
+    app.setScreenCapture(&capture);
+    app.resize(740, 370);
+    app.show();
+    services->state().showInput();
+    ASSERT_FALSE(app.root()->consentPrompt()->isVisible());
+
+    platform.config.mockMode = false;
+    platform.config.geminiApiKey = QStringLiteral("key");
+    services->applyConfig(platform.config);
+    EXPECT_TRUE(app.root()->consentPrompt()->isVisible());
+}
+
 // The progress title names the screen only while a picture goes with the request.
 TEST_F(ScreenPictureOverlayTest, ProgressTitleFollowsThePicture) {
     auto app = makeApp();
