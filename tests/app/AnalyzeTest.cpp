@@ -436,14 +436,14 @@ TEST_P(AnalyzePictureTest, ThePictureGoesToGeminiOnlyAndIsNeverStored) {
     ASSERT_FALSE(gemini.http.requests().isEmpty() && !c.mock);
     if (!c.mock) {
         const QByteArray first = gemini.http.requests().first().body;
-        EXPECT_TRUE(first.contains(c.sent ? "- Use screen context: true"
-                                          : "- Use screen context: false"))
+        EXPECT_TRUE(
+            first.contains(c.sent ? "- Use screen context: true" : "- Use screen context: false"))
             << c.name;
     }
     // The third step names who writes the prompt.
     ASSERT_EQ(state().progressSteps().size(), 5);
-    EXPECT_EQ(state().progressSteps()[2], c.mock ? "Writing the prompt on this computer"
-                                                 : "Generating prompt with Gemini");
+    EXPECT_EQ(state().progressSteps()[2],
+              c.mock ? "Writing the prompt on this computer" : "Generating prompt with Gemini");
     // Mock mode runs no verifier either.
     EXPECT_EQ(azure.chatCount() >= 1, !c.mock);
     for (const auto& request : azure.http.requests()) {

@@ -93,7 +93,8 @@ TEST_F(AnalyzeCommandTest, EveryFlagSetsItsPreferenceInTheRequest) {
         {"effort",
          {"- Effort: Balanced: produce a precise prompt with enough context to implement safely."}},
         {"mode", {"- Mode: Output a copy-ready prompt for the target coding tool."}},
-        {"screen", {"- Use screen context: true"}},
+        // The command line sends no picture of the screen, so the model is never told to use one.
+        {"screen", {"- Use screen context: false"}},
         {"files", {"- Auto-search similar project files: true"}},
         {"security", {"- Include security audit: true", "\n\tsecurity_audit: true"}},
         {"bugs", {"- Include bug/regression audit: true", "\n\tbug_audit: true"}},

@@ -41,8 +41,8 @@ protected:
 
     std::optional<Shape> shapeOf(const QString& window) const {
         const xcb_window_t id = window.toUInt();
-        auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id),
-                                                nullptr);
+        auto* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
         if (!geometry)
             return std::nullopt;
         Shape shape;

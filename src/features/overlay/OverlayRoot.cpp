@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "features/overlay/IslandDragHeader.h"
 #include "features/overlay/LoadingView.h"
+#include "features/overlay/OverlayHeader.h"
 #include "features/overlay/OverlayWindow.h"
 #include "features/overlay/ProjectScopeButton.h"
 #include "features/overlay/PromptInput.h"
@@ -30,6 +31,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPolygonF>
+#include <QRegion>
 
 namespace {
 
@@ -303,11 +306,14 @@ QPainterPath OverlayRoot::visibleShape() const {
     QPainterPath shape = shapeOf(m_screen);
     if (m_leaving)
         shape.addPath(m_leavingShape);
-    for (const QWidget* layer : {static_cast<const QWidget*>(m_banner),
-                                 static_cast<const QWidget*>(m_notice),
-                                 static_cast<const QWidget*>(m_consent)})
-        if (layer->isVisibleTo(this))
-            shape.addRect(QRectF(layer->geometry()));
+    // The layers are pills (their ends round) or cards with small corners.
+    for (const QWidget* layer :
+         {static_cast<const QWidget*>(m_banner), static_cast<const QWidget*>(m_notice),
+          static_cast<const QWidget*>(m_consent)})
+        if (layer->isVisibleTo(this)) {
+            const qreal round = layer == m_notice ? layer->height() / 2.0 : 0;
+            shape.addRoundedRect(QRectF(layer->geometry()), round, round);
+        }
     return shape.simplified();
 }
 

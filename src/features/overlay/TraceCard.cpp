@@ -16,17 +16,19 @@ QList<TraceCard::Line> TraceCard::rowsFor(const AnalysisTrace& trace) {
     // Each line carries the icon of what it says, whichever lines come before it.
     QList<Line> rows{{OverlayIcon::folder, trace.readLine()}};
     if (!trace.filesSample.isEmpty())
-        rows.append({OverlayIcon::tree,
-                     trace.filesSample.mid(0, AnalysisTrace::kSampleSize).join(QStringLiteral(", "))});
+        rows.append(
+            {OverlayIcon::tree,
+             trace.filesSample.mid(0, AnalysisTrace::kSampleSize).join(QStringLiteral(", "))});
     if (trace.wasVerified())
         rows.append({OverlayIcon::verified, QStringLiteral("Verified by a second model")});
     else
         rows.append({OverlayIcon::info, QStringLiteral("Quality check unavailable")});
     if (trace.redactedSecrets > 0)
-        rows.append({OverlayIcon::lock, QString::number(trace.redactedSecrets) + QLatin1Char(' ') +
-                                            (trace.redactedSecrets == 1 ? QStringLiteral("secret")
-                                                                        : QStringLiteral("secrets")) +
-                                            QStringLiteral(" redacted")});
+        rows.append(
+            {OverlayIcon::lock, QString::number(trace.redactedSecrets) + QLatin1Char(' ') +
+                                    (trace.redactedSecrets == 1 ? QStringLiteral("secret")
+                                                                : QStringLiteral("secrets")) +
+                                    QStringLiteral(" redacted")});
     if (!trace.recommendedChecks.isEmpty())
         rows.append({OverlayIcon::terminal, trace.recommendedChecks.join(QStringLiteral(", "))});
     if (trace.freshnessRegenerated)

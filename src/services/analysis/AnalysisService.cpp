@@ -150,7 +150,8 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
     prepared.picture = pictureToSend(request.picture, request.preferences);
     if (prepared.picture)
         outcome.pictureAttached = prepared.picture->size;
-    steps.started(progressLabels(m_services.gemini.writesLocally()), QStringLiteral("Reading selected project files..."), outcome);
+    steps.started(progressLabels(m_services.gemini.writesLocally()),
+                  QStringLiteral("Reading selected project files..."), outcome);
 
     // 4–6. The files and the local audit.
     // Named before the await: this compiler mishandles a conditional temporary passed to a

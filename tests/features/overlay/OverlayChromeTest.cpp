@@ -287,7 +287,8 @@ TEST_F(OverlayChromeTest, TheCardIsCentredAndTheNoticeNeverCoversIt) {
         ASSERT_TRUE(root->redactionNotice()->isVisible());
         EXPECT_FALSE(notice.intersects(placeIn(root, composer->briefBar())))
             << "advanced open: " << open;
-        EXPECT_FALSE(notice.intersects(placeIn(root, composer->card()))) << "advanced open: " << open;
+        EXPECT_FALSE(notice.intersects(placeIn(root, composer->card())))
+            << "advanced open: " << open;
         EXPECT_GE(notice.top(), 0);
     }
 }
@@ -324,8 +325,8 @@ int edgeAlpha(const QImage& image) {
         most = qMax({most, image.pixelColor(x, 0).alpha(),
                      image.pixelColor(x, image.height() - 1).alpha()});
     for (int y = 0; y < image.height(); ++y)
-        most = qMax({most, image.pixelColor(0, y).alpha(),
-                     image.pixelColor(image.width() - 1, y).alpha()});
+        most = qMax(
+            {most, image.pixelColor(0, y).alpha(), image.pixelColor(image.width() - 1, y).alpha()});
     return most;
 }
 
@@ -338,8 +339,9 @@ TEST(OverlayShadows, FadeOutInsideTheWindow) {
     EXPECT_LE(edgeAlpha(composer.grab().toImage()), 2);
 
     FakeClipboard clipboard;
-    OverlayWindow results(QSize(720, 660), new ResultsView(sampleResults(), &clipboard),
-                          std::nullopt, [] {}, nullptr);
+    OverlayWindow results(
+        QSize(720, 660), new ResultsView(sampleResults(), &clipboard), std::nullopt, [] {},
+        nullptr);
     results.resize(OverlayWindowApp::sizeFor(OverlayView::results));
     results.show();
     EXPECT_LE(edgeAlpha(results.grab().toImage()), 2);

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTest>
 
