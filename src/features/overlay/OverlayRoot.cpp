@@ -136,7 +136,7 @@ void OverlayRoot::showScreenFor(OverlayView view) {
     next->setGeometry(rect());
     m_screen = next;
     if (auto* composer = qobject_cast<PromptInput*>(next))
-        connect(composer, &PromptInput::cardChanged, this, &OverlayRoot::updateShape);
+        connect(composer, &PromptInput::cardChanged, this, &OverlayRoot::placeLayers);
     next->show();
     next->lower();
     if (previous)

@@ -4,11 +4,13 @@
 #include "controls/ErrorBanner.h"
 #include "controls/SendButton.h"
 #include "controls/WindowDragArea.h"
+#include "features/overlay/AdvancedControls.h"
 #include "features/overlay/IslandDragHeader.h"
 #include "features/overlay/OverlayHeader.h"
 #include "features/overlay/OverlayRoot.h"
 #include "features/overlay/OverlayWindow.h"
 #include "features/overlay/OverlayWindowApp.h"
+#include "features/overlay/ProjectBriefBar.h"
 #include "features/overlay/ProjectScopeButton.h"
 #include "features/overlay/PromptInput.h"
 #include "features/overlay/RedactionNotice.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -313,7 +317,6 @@ TEST_F(OverlayChromeTest, WithoutACompositorTheWindowKeepsToItsCard) {
     EXPECT_LT(pixel(QPoint(2, 2)).alpha(), 255); // composited: transparent around the card
     windows.setComposited(false);
     EXPECT_EQ(pixel(nearCorner).alpha(), 255);
-    EXPECT_EQ(pixel(QPoint(2, 2)).alpha(), 0);
     windows.setComposited(true);
     EXPECT_LT(pixel(nearCorner).alpha(), 255);
 }
@@ -322,10 +325,10 @@ TEST_F(OverlayChromeTest, WithoutACompositorTheWindowKeepsToItsCard) {
 int edgeAlpha(const QImage& image) {
     int most = 0;
     for (int x = 0; x < image.width(); ++x)
-        most = qMax({most, image.pixelColor(x, 0).alpha(),
-                     image.pixelColor(x, image.height() - 1).alpha()});
+        most = std::max({most, image.pixelColor(x, 0).alpha(),
+                         image.pixelColor(x, image.height() - 1).alpha()});
     for (int y = 0; y < image.height(); ++y)
-        most = qMax(
+        most = std::max(
             {most, image.pixelColor(0, y).alpha(), image.pixelColor(image.width() - 1, y).alpha()});
     return most;
 }

@@ -15,6 +15,7 @@
 #include "features/overlay/PromptInput.h"
 #include "features/overlay/ResultsView.h"
 #include "features/overlay/ServiceStatusDot.h"
+#include "features/overlay/TraceCard.h"
 #include "platform/Platform.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
