@@ -4,6 +4,9 @@
 #include "SignedInApp.h"
 
 #include <QDir>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
