@@ -275,13 +275,17 @@ TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
 
     const CliRun plain = cli({"analyze", "--dry-run", "--project", projectDir(), "fix pay"});
     ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
+    // With the picture the same text, except that the model is told to use the screen.
+    QString withScreen = plain.out;
+    ASSERT_EQ(withScreen.count("- Use screen context: false"), 1);
+    withScreen.replace("- Use screen context: false", "- Use screen context: true");
     for (const auto& [file, mime, bytes] : {std::tuple{pngFile, "image/png", png.size()},
                                             std::tuple{jpegFile, "image/jpeg", jpeg.size()}}) {
         const CliRun dry = cli({"analyze", "--dry-run", "--json", "--screen", file, "--project",
                                 projectDir(), "fix pay"});
         ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
         const Json j = dry.json().value_or(Json());
-        EXPECT_EQ(json::toQ(j.value("userContent", "")), plain.out);
+        EXPECT_EQ(json::toQ(j.value("userContent", "")), withScreen);
         EXPECT_EQ(json::dumpStd(j.value("imagePart", Json())),
                   json::dumpStd(
                       Json{{"mimeType", mime}, {"bytes", bytes}, {"width", 640}, {"height", 400}}));
@@ -300,7 +304,7 @@ TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
     const Json body = json::parse(gemini.http.requests().last().body.toStdString()).value();
     const Json& parts = body["contents"][0]["parts"];
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(json::toQ(parts[0]["text"]), plain.out);
+    EXPECT_EQ(json::toQ(parts[0]["text"]), withScreen);
     EXPECT_EQ(parts[1]["inlineData"]["mimeType"], "image/png");
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(parts[1]["inlineData"]["data"])),
               png);

@@ -99,24 +99,9 @@ TEST_F(ScreenPictureOverlayTest, TheQuestionComesUpOnlyWhereAPictureCouldGo) {
     EXPECT_TRUE(prompt(*app)->isVisible());
 }
 
-TEST(ScreenPictureOverlayMock, MockModeNeverAsks) {
-    Platform platform;
-    platform.boxes = std::make_unique<MemoryBoxStore>();
-    platform.config.mockMode = true;
-    auto services = await(AppServices::create(platform, QString()));
-    FakeWindowManager windows;
-    FakeClipboard clipboard;
-    FakeFilePicker picker;
-    OverlayWindowApp app(services->state(), OverlayOperations{}, windows, clipboard, picker);
-    app.resize(740, 370);
-    app.show();
-    services->state().showInput();
-    EXPECT_FALSE(app.root()->consentPrompt()->isVisible());
-}
-
-// Mock mode switched off in the settings while the overlay runs: the question comes up on the
-// composer at once, without waiting for a restart or for the health probes.
-TEST(ScreenPictureOverlayMock, TheQuestionComesOnceMockModeIsSwitchedOff) {
+// Mock mode never asks; switched off in the settings while the overlay runs, the question
+// comes up on the composer at once, without waiting for a restart or for the health probes.
+TEST(ScreenPictureOverlayMock, MockModeNeverAsksAndSwitchedOffItAsksAtOnce) {
     Platform platform;
     platform.boxes = std::make_unique<MemoryBoxStore>();
     platform.config.mockMode = true;
@@ -130,7 +115,7 @@ TEST(ScreenPictureOverlayMock, TheQuestionComesOnceMockModeIsSwitchedOff) {
     app.resize(740, 370);
     app.show();
     services->state().showInput();
-    ASSERT_FALSE(app.root()->consentPrompt()->isVisible());
+    EXPECT_FALSE(app.root()->consentPrompt()->isVisible());
 
     platform.config.mockMode = false;
     platform.config.geminiApiKey = QStringLiteral("key");
