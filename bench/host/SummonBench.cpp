@@ -95,9 +95,10 @@ Mapped waitFor(const X& x, uint8_t type, xcb_window_t mainWindow, BenchClock::ti
     }
 }
 
-// One line of the overlay's pixels across the composer card, as the server holds them.
+// One line of the overlay's pixels across the composer card, as the server holds them: the
+// window's middle row, which the card crosses wherever it is laid out.
 using Line = std::vector<uint8_t>;
-constexpr int kLineY = 60, kLineX = 60, kLineWidth = 620;
+constexpr int kLineY = 185, kLineX = 60, kLineWidth = 620;
 
 std::optional<Line> readLine(const X& x, xcb_window_t window) {
     auto* image = xcb_get_image_reply(

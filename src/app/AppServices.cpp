@@ -66,6 +66,8 @@ void AppServices::applyConfig(const AppConfig& config) {
         m_switchable->use(modelFor(*m_http, config));
     m_verifierClient->reconfigure(verifierConfigFor(config));
     *m_health = healthFor(config);
+    if (m_state)
+        m_state->modelChanged();
 }
 void AppServices::loadKnowledge() {
     if (const auto loaded = m_knowledge->loadAll(); !loaded)

@@ -205,6 +205,9 @@ public:
     QCoro::Task<> setScreenPictureConsent(ScreenPictureConsent consent);
     // The overlay asks while the answer is open and a picture could be sent.
     bool shouldAskScreenPictureConsent() const;
+    // The model was swapped for the one the configuration names now: what follows from it
+    // (whether a picture could go, so the question above) is shown again at once.
+    void modelChanged();
     // The composer's Screen switch as last reported (on, as a new composer starts): the
     // overlay reports it to the main window, whose summon grabs only while it is on.
     bool composerScreenSwitch() const { return m_composerScreenSwitch; }

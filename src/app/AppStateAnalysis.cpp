@@ -76,6 +76,10 @@ bool AppState::shouldAskScreenPictureConsent() const {
     return screenPicturesPossible() && screenPictureConsent() == ScreenPictureConsent::ask;
 }
 
+void AppState::modelChanged() {
+    notify();
+}
+
 void AppState::startTemplateAnalysis(QString text) {
     // A new request: the composer starts from this text and the usual choices.
     m_prefillPrompt = std::move(text);

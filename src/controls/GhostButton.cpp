@@ -30,13 +30,15 @@ void GhostButton::setLabel(const QString& label) {
 }
 
 QSize GhostButton::sizeHint() const {
-    return QSize(qCeil(controlPaint::textWidth(labelStyle(), m_label)) + 40, m_height);
+    const QMargins m = contentsMargins();
+    return QSize(qCeil(controlPaint::textWidth(labelStyle(), m_label)) + 40 + m.left() + m.right(),
+                 m_height + m.top() + m.bottom());
 }
 
 void GhostButton::paintEvent(QPaintEvent*) {
     const Palette& pal = AppTheme::dark().palette;
     QPainter p(this);
-    const QRectF box = rect();
+    const QRectF box = buttonRect();
     if (!isActive())
         p.setOpacity(0.5);
     shrinkWhilePressed(p, box.center(), 0.02);
@@ -44,6 +46,6 @@ void GhostButton::paintEvent(QPaintEvent*) {
     const QColor border =
         Palette::mix(pal.hairline, Palette::withOpacity(pal.primaryText, 0.28), hoverAmount());
     controlPaint::roundedBox(p, box, kRadius, fill, border);
-    const QString shown = controlPaint::elided(labelStyle(), m_label, width() - 24);
+    const QString shown = controlPaint::elided(labelStyle(), m_label, int(box.width()) - 24);
     controlPaint::drawText(p, box, Qt::AlignCenter, shown, labelStyle());
 }

@@ -11,6 +11,9 @@ public:
     void setLabel(const QString& label);
     QString label() const { return m_label; }
     QSize sizeHint() const override;
+    // The outlined face: the contents rectangle, so that margins can line it up with a
+    // neighbour that keeps room around its face (a GradientButton's glow).
+    QRectF buttonRect() const { return QRectF(contentsRect()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

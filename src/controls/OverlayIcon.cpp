@@ -402,6 +402,12 @@ Shape shapeOf(OverlayIcon icon) {
         s.fill.addPath(circle(14.5, 7, 1.3));
         s.fill.addPath(circle(17, 10.5, 1.3));
         break;
+    case OverlayIcon::terminal:
+        // A console window with a prompt and a cursor line.
+        p = roundedRect(3, 4.5, 18, 15, 2);
+        p.addPath(polyline({{7, 9.5}, {10, 12}, {7, 14.5}}));
+        p.addPath(polyline({{12, 15}, {17, 15}}));
+        break;
     }
     return s;
 }

@@ -58,6 +58,7 @@ enum class OverlayIcon {
     palette,
     keyboard,
     person,
+    terminal,
 };
 
 namespace overlayIcon {

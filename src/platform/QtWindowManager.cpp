@@ -4,6 +4,7 @@
 
 #include "core/Async.h"
 #include "platform/ScreenInfo.h"
+#include "platform/XcbCompositorWatch.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -216,4 +217,37 @@ void QtWindowManager::setPosition(QPoint topLeft) {
 
 QPoint QtWindowManager::position() const {
     return m_window ? m_window->pos() : QPoint();
+}
+
+bool QtWindowManager::isComposited() const {
+    return !m_compositor || m_compositor->isComposited();
+}
+
+void QtWindowManager::setCompositingChanged(std::function<void(bool composited)> changed) {
+    m_compositingChanged = std::move(changed);
+    if (!m_compositor)
+        m_compositor = std::make_unique<XcbCompositorWatch>([this](bool composited) {
+            applyShape();
+            if (m_compositingChanged)
+                m_compositingChanged(composited);
+        });
+}
+
+void QtWindowManager::setShape(const QRegion& shape) {
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    applyShape();
+}
+
+void QtWindowManager::applyShape() {
+    if (!m_window)
+        return;
+    // With a compositor the transparent parts blend, and a shape would only cut the shadows.
+    const bool cut = !isComposited() && !m_shape.isEmpty() &&
+                     m_window->testAttribute(Qt::WA_TranslucentBackground);
+    if (cut)
+        m_window->setMask(m_shape);
+    else if (!m_window->mask().isEmpty())
+        m_window->clearMask();
 }

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <future>
+#include <memory>
 
 class ScreenInfo;
+class XcbCompositorWatch;
 
 // The window manager over one top-level Qt widget (the engine's window).
 class QtWindowManager final : public WindowManager {
@@ -33,11 +35,15 @@ public:
     QSize size() const override;
     void setPosition(QPoint topLeft) override;
     QPoint position() const override;
+    bool isComposited() const override;
+    void setCompositingChanged(std::function<void(bool composited)> changed) override;
+    void setShape(const QRegion& shape) override;
 
     bool isMovable() const { return m_movable; }
 
 private:
     void setFlag(Qt::WindowType flag, bool on);
+    void applyShape();
     void waitForSurface();
     void keepOnScreen();
 
@@ -47,4 +53,8 @@ private:
     bool m_resizable = true;
     // The writes prepareSurface() started into the window's buffer.
     std::future<void> m_touchingSurface;
+    // Made when the window first asks for a shape: only a transparent window needs one.
+    std::unique_ptr<XcbCompositorWatch> m_compositor;
+    std::function<void(bool)> m_compositingChanged;
+    QRegion m_shape;
 };

@@ -4,6 +4,9 @@
 
 #include <QCoroTask>
 #include <QPoint>
+#include <QRegion>
+
+#include <functional>
 
 // Acts on the engine's own window.
 class WindowManager {
@@ -35,4 +38,16 @@ public:
     virtual QSize size() const = 0;
     virtual void setPosition(QPoint topLeft) = 0;
     virtual QPoint position() const = 0;
+
+    // Whether something blends the window's transparent parts with what lies beneath it (a
+    // compositing manager on X11). Without it they show black, so a window with a transparent
+    // background keeps to the shape of what it draws (setShape).
+    virtual bool isComposited() const { return true; }
+    // Called when that changes while the window lives (a compositor started or stopped).
+    virtual void setCompositingChanged(std::function<void(bool composited)> changed) {
+        (void)changed;
+    }
+    // What the window draws, in its own coordinates: where nothing composites it, the window
+    // is cut to this region. An empty region keeps the whole window.
+    virtual void setShape(const QRegion& shape) { (void)shape; }
 };

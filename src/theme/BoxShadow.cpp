@@ -141,14 +141,42 @@ QPixmap shadowPixmap(const QSizeF& shape, qreal radius, qreal sigma, const QColo
 
 } // namespace
 
+namespace {
+constexpr qreal kSigmaPerBlur = 0.57735;
+constexpr qreal kSigmaBase = 0.5;
+} // namespace
+
 qreal BoxShadow::sigmaFor(qreal blur) {
-    return blur > 0 ? blur * 0.57735 + 0.5 : 0;
+    return blur > 0 ? blur * kSigmaPerBlur + kSigmaBase : 0;
 }
 
 QMarginsF BoxShadow::extent() const {
     const qreal reach = blur + spread;
     return QMarginsF(qMax(0.0, reach - offset.x()), qMax(0.0, reach - offset.y()),
                      qMax(0.0, reach + offset.x()), qMax(0.0, reach + offset.y()));
+}
+
+BoxShadow BoxShadow::fittedWithin(const QMarginsF& room) const {
+    // Three deviations out the blur has faded to nothing: for a scale k of blur and offset the
+    // reach on a side is 3 * sigma(k * blur) + spread + k * (offset towards that side).
+    const qreal fixed = 3 * kSigmaBase + spread;
+    qreal scale = 1;
+    const auto fit = [&](qreal space, qreal towards) {
+        const qreal growing = 3 * kSigmaPerBlur * blur + towards;
+        if (growing > 0)
+            scale = qMin(scale, (space - fixed) / growing);
+    };
+    fit(room.left(), -offset.x());
+    fit(room.top(), -offset.y());
+    fit(room.right(), offset.x());
+    fit(room.bottom(), offset.y());
+    BoxShadow fitted = *this;
+    scale = qBound(0.0, scale, 1.0);
+    fitted.blur = blur * scale;
+    fitted.offset = offset * scale;
+    if (scale <= 0)
+        fitted.color.setAlpha(0);
+    return fitted;
 }
 
 void BoxShadow::paint(QPainter& painter, const QRectF& box, qreal radius) const {

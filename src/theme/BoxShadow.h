@@ -16,6 +16,10 @@ struct BoxShadow {
 
     // How far the shadow reaches beyond the box on each side (never negative).
     QMarginsF extent() const;
+    // The same shadow, drawn smaller where needed (blur and offset scaled down together) so
+    // that it has faded out within `room` around the box: a shadow cut off by the edge of what
+    // it is painted on shows as a hard-edged rectangle.
+    BoxShadow fittedWithin(const QMarginsF& room) const;
     void paint(QPainter& painter, const QRectF& box, qreal radius) const;
 
     // The Gaussian deviation a blur radius stands for.

@@ -28,6 +28,15 @@ void Decoration::paint(QPainter& painter, const QRectF& box) const {
     painter.restore();
 }
 
+Decoration Decoration::withShadowsWithin(const QRectF& box, const QRectF& area) const {
+    const QMarginsF room(box.left() - area.left(), box.top() - area.top(),
+                         area.right() - box.right(), area.bottom() - box.bottom());
+    Decoration fitted = *this;
+    for (BoxShadow& shadow : fitted.shadows)
+        shadow = shadow.fittedWithin(room);
+    return fitted;
+}
+
 QMarginsF Decoration::shadowExtent() const {
     QMarginsF out;
     for (const BoxShadow& shadow : shadows) {

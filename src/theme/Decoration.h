@@ -25,5 +25,8 @@ struct Decoration {
     void paint(QPainter& painter, const QRectF& box) const;
     // How far the shadows reach beyond the box, to reserve room around it.
     QMarginsF shadowExtent() const;
+    // The same decoration with its shadows fitted to fade out inside `area` around `box`
+    // (the widget it is painted on, a window of fixed size).
+    Decoration withShadowsWithin(const QRectF& box, const QRectF& area) const;
     Decoration withRadius(qreal r) const;
 };

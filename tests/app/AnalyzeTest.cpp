@@ -437,6 +437,7 @@ struct PictureCase {
     bool screenSwitch;
     bool mock;
     bool sent;
+    bool held = true; // a picture was taken for this request
 };
 
 class AnalyzePictureTest : public AnalyzeTest, public testing::WithParamInterface<PictureCase> {};
@@ -456,7 +457,8 @@ TEST_P(AnalyzePictureTest, ThePictureGoesToGeminiOnlyAndIsNeverStored) {
     gemini.enqueueAnswer(QStringLiteral(
         R"({"improved_prompt":"In @app/page.tsx, add a loading state to the Pay button only.","issues":[]})"));
     const ScreenPicture picture = noisyPicture();
-    state().setScreenPicture(picture);
+    if (c.held)
+        state().setScreenPicture(picture);
     const QString base64 = QString::fromLatin1(picture.data.toBase64());
     LogCapture logs;
 
@@ -480,6 +482,18 @@ TEST_P(AnalyzePictureTest, ThePictureGoesToGeminiOnlyAndIsNeverStored) {
             EXPECT_EQ(json::toQ(parts[1]["inlineData"]["data"]), base64);
         }
     }
+    // The request tells the model to use the screen only when the picture goes along.
+    ASSERT_FALSE(gemini.http.requests().isEmpty() && !c.mock);
+    if (!c.mock) {
+        const QByteArray first = gemini.http.requests().first().body;
+        EXPECT_TRUE(
+            first.contains(c.sent ? "- Use screen context: true" : "- Use screen context: false"))
+            << c.name;
+    }
+    // The third step names who writes the prompt.
+    ASSERT_EQ(state().progressSteps().size(), 5);
+    EXPECT_EQ(state().progressSteps()[2],
+              c.mock ? "Writing the prompt on this computer" : "Generating prompt with Gemini");
     // Mock mode runs no verifier either.
     EXPECT_EQ(azure.chatCount() >= 1, !c.mock);
     for (const auto& request : azure.http.requests()) {
@@ -505,6 +519,7 @@ TEST_P(AnalyzePictureTest, ThePictureGoesToGeminiOnlyAndIsNeverStored) {
 INSTANTIATE_TEST_SUITE_P(Switches, AnalyzePictureTest,
                          testing::Values(PictureCase{"switchOn", true, false, true},
                                          PictureCase{"switchOff", false, false, false},
+                                         PictureCase{"noPicture", true, false, false, false},
                                          PictureCase{"mockMode", true, true, false}),
                          [](const testing::TestParamInfo<PictureCase>& info) {
                              return std::string(info.param.name);

@@ -101,7 +101,8 @@ TEST_F(AnalyzeCommandTest, EveryFlagSetsItsPreferenceInTheRequest) {
         {"effort",
          {"- Effort: Balanced: produce a precise prompt with enough context to implement safely."}},
         {"mode", {"- Mode: Output a copy-ready prompt for the target coding tool."}},
-        {"screen", {"- Use screen context: true"}},
+        // The command line sends no picture of the screen, so the model is never told to use one.
+        {"screen", {"- Use screen context: false"}},
         {"files", {"- Auto-search similar project files: true"}},
         {"security", {"- Include security audit: true", "\n\tsecurity_audit: true"}},
         {"bugs", {"- Include bug/regression audit: true", "\n\tbug_audit: true"}},
@@ -344,13 +345,17 @@ TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
 
     const CliRun plain = cli({"analyze", "--dry-run", "--project", projectDir(), "fix pay"});
     ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
+    // With the picture the same text, except that the model is told to use the screen.
+    QString withScreen = plain.out;
+    ASSERT_EQ(withScreen.count("- Use screen context: false"), 1);
+    withScreen.replace("- Use screen context: false", "- Use screen context: true");
     for (const auto& [file, mime, bytes] : {std::tuple{pngFile, "image/png", png.size()},
                                             std::tuple{jpegFile, "image/jpeg", jpeg.size()}}) {
         const CliRun dry = cli({"analyze", "--dry-run", "--json", "--screen", file, "--project",
                                 projectDir(), "fix pay"});
         ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
         const Json j = dry.json().value_or(Json());
-        EXPECT_EQ(json::toQ(j.value("userContent", "")), plain.out);
+        EXPECT_EQ(json::toQ(j.value("userContent", "")), withScreen);
         EXPECT_EQ(json::dumpStd(j.value("imagePart", Json())),
                   json::dumpStd(
                       Json{{"mimeType", mime}, {"bytes", bytes}, {"width", 640}, {"height", 400}}));
@@ -369,7 +374,7 @@ TEST_F(AnalyzeCommandTest, ScreenAttachesAnImageFileAsTheScreenPicture) {
     const Json body = json::parse(gemini.http.requests().last().body.toStdString()).value();
     const Json& parts = body["contents"][0]["parts"];
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(json::toQ(parts[0]["text"]), plain.out);
+    EXPECT_EQ(json::toQ(parts[0]["text"]), withScreen);
     EXPECT_EQ(parts[1]["inlineData"]["mimeType"], "image/png");
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(parts[1]["inlineData"]["data"])),
               png);

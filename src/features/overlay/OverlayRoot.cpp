@@ -8,7 +8,9 @@
 #include "controls/TransformEffect.h"
 #include "core/Async.h"
 #include "core/Log.h"
+#include "features/overlay/IslandDragHeader.h"
 #include "features/overlay/LoadingView.h"
+#include "features/overlay/OverlayHeader.h"
 #include "features/overlay/OverlayWindow.h"
 #include "features/overlay/ProjectScopeButton.h"
 #include "features/overlay/PromptInput.h"
@@ -21,6 +23,7 @@
 #include "platform/FilePicker.h"
 #include "platform/ScreenCapture.h"
 #include "platform/WindowManager.h"
+#include "theme/AppTheme.h"
 
 #include <QCoroFuture>
 #include <QEasingCurve>
@@ -28,6 +31,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPolygonF>
+#include <QRegion>
 
 namespace {
 
@@ -38,6 +43,27 @@ bool isComposerView(OverlayView view) {
 
 const QSize kLoadingPanel(600, 400);
 const QSize kResultsPanel(720, 660);
+
+// The outline of a screen's card or panel, in the screen's parent's coordinates.
+QPainterPath shapeOf(const QWidget* screen) {
+    if (!screen)
+        return {};
+    QPainterPath shape;
+    if (const auto* composer = qobject_cast<const PromptInput*>(screen))
+        shape = composer->cardShape();
+    else if (const auto* panel = qobject_cast<const OverlayWindow*>(screen))
+        shape = panel->panelShape();
+    return shape.translated(screen->pos());
+}
+
+// A screen's header (the composer's or the panel's), if it has one.
+QWidget* headerOf(QWidget* screen) {
+    if (auto* composer = qobject_cast<PromptInput*>(screen))
+        return composer->findChild<IslandDragHeader*>();
+    if (auto* panel = qobject_cast<OverlayWindow*>(screen))
+        return panel->header();
+    return nullptr;
+}
 
 } // namespace
 
@@ -59,7 +85,17 @@ OverlayRoot::OverlayRoot(AppState& state, OverlayOperations operations, Platform
         [this] { async::startDetached(declineScreenPictures(), "decline screen pictures"); }, this);
     m_consent->hide();
     QObject::connect(&m_state, &AppState::changed, this, [this] { rebuild(); });
+    if (m_platform.windows)
+        m_platform.windows->setCompositingChanged([this](bool) {
+            updateShape();
+            update();
+        });
     rebuild();
+}
+
+OverlayRoot::~OverlayRoot() {
+    if (m_platform.windows)
+        m_platform.windows->setCompositingChanged({});
 }
 
 PromptInput* OverlayRoot::composer() const {
@@ -99,10 +135,13 @@ void OverlayRoot::showScreenFor(OverlayView view) {
     QWidget* next = buildScreen(view);
     next->setGeometry(rect());
     m_screen = next;
+    if (auto* composer = qobject_cast<PromptInput*>(next))
+        connect(composer, &PromptInput::cardChanged, this, &OverlayRoot::placeLayers);
     next->show();
     next->lower();
     if (previous)
         crossFade(previous, next);
+    updateShape();
 }
 
 QWidget* OverlayRoot::buildScreen(OverlayView view) {
@@ -236,9 +275,14 @@ QRect OverlayRoot::bannerGeometry(QSize window, QSize banner) {
                  banner.height());
 }
 
-QRect OverlayRoot::noticeGeometry(QSize window, QSize notice) {
+QRect OverlayRoot::noticeGeometry(QSize window, QSize notice, QRect card) {
     const int w = qMin(notice.width(), window.width() - 32);
-    return QRect((window.width() - w) / 2, kNoticeTop, w, notice.height());
+    const int top = qMax(kNoticeGap, card.top() - kNoticeGap - notice.height());
+    return QRect((window.width() - w) / 2, top, w, notice.height());
+}
+
+int OverlayRoot::cardTopBelowNotice(QSize notice) {
+    return kNoticeGap + notice.height() + kNoticeGap;
 }
 
 QRect OverlayRoot::consentGeometry(QSize window, QSize prompt) {
@@ -250,7 +294,47 @@ QRect OverlayRoot::consentGeometry(QSize window, QSize prompt) {
 void OverlayRoot::placeLayers() {
     m_banner->setGeometry(bannerGeometry(size(), m_banner->sizeHint()));
     m_consent->setGeometry(consentGeometry(size(), m_consent->sizeHint()));
-    m_notice->setGeometry(noticeGeometry(size(), m_notice->sizeHint()));
+    // The card makes room for the notice rather than have it over the project brief.
+    const QSize notice = m_notice->sizeHint();
+    if (PromptInput* card = composer()) {
+        card->setReservedTop(m_notice->isVisibleTo(this) ? cardTopBelowNotice(notice) : 0);
+        m_notice->setGeometry(
+            noticeGeometry(size(), notice, card->card()->geometry().translated(card->pos())));
+    }
+    updateShape();
+}
+
+QPainterPath OverlayRoot::visibleShape() const {
+    QPainterPath shape = shapeOf(m_screen);
+    if (m_leaving)
+        shape.addPath(m_leavingShape);
+    // The layers are pills (their ends round) or cards with small corners.
+    for (const QWidget* layer :
+         {static_cast<const QWidget*>(m_banner), static_cast<const QWidget*>(m_notice),
+          static_cast<const QWidget*>(m_consent)})
+        if (layer->isVisibleTo(this)) {
+            const qreal round = layer == m_notice ? layer->height() / 2.0 : 0;
+            shape.addRoundedRect(QRectF(layer->geometry()), round, round);
+        }
+    return shape.simplified();
+}
+
+void OverlayRoot::updateShape() {
+    if (!m_platform.windows)
+        return;
+    QRegion region;
+    for (const QPolygonF& polygon : visibleShape().toFillPolygons())
+        region += QRegion(polygon.toPolygon(), Qt::WindingFill);
+    m_platform.windows->setShape(region.translated(mapTo(window(), QPoint())));
+}
+
+void OverlayRoot::paintEvent(QPaintEvent*) {
+    // Cut to its shape, the window has no transparency to blend the card's rounded edges
+    // with: they are drawn over the background colour instead of over black.
+    if (!m_platform.windows || m_platform.windows->isComposited())
+        return;
+    QPainter p(this);
+    p.fillPath(visibleShape(), AppTheme::dark().palette.background);
 }
 
 void OverlayRoot::resizeEvent(QResizeEvent*) {
@@ -261,8 +345,6 @@ void OverlayRoot::resizeEvent(QResizeEvent*) {
     placeLayers();
 }
 
-namespace {} // namespace
-
 void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
     if (m_leaving)
         delete m_leaving;
@@ -272,7 +354,15 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         delete from;
         return;
     }
-    // The leaving screen as a still picture fading out on top.
+    // The leaving screen as a still picture fading out on top, without its header: the new
+    // screen brings its own, and two headers must never show at once.
+    if (QWidget* header = headerOf(from)) {
+        QSizePolicy keepsItsPlace = header->sizePolicy();
+        keepsItsPlace.setRetainSizeWhenHidden(true);
+        header->setSizePolicy(keepsItsPlace);
+        header->hide();
+    }
+    m_leavingShape = shapeOf(from);
     auto* leaving = new FadingPicture(from->grab(), this);
     leaving->setGeometry(from->geometry());
     delete from;
@@ -301,8 +391,10 @@ void OverlayRoot::crossFade(QWidget* from, QWidget* to) {
         [this, in = QPointer<TransformEffect>(in), incoming] {
             if (m_leaving)
                 m_leaving->deleteLater();
+            m_leavingShape.clear();
             if (incoming && in)
                 incoming->setGraphicsEffect(nullptr);
+            updateShape();
         });
 }
 

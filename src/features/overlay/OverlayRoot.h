@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "features/overlay/OverlayOperations.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,7 +34,8 @@ class OverlayRoot : public QWidget {
 public:
     static constexpr int kCrossFadeMs = 340;
     static constexpr int kBannerBottom = 32;
-    static constexpr int kNoticeTop = 88;
+    // The notice sits this far above the composer's card, and at least this far from the top.
+    static constexpr int kNoticeGap = 10;
 
     struct Platform {
         WindowManager* windows = nullptr;
@@ -43,6 +45,7 @@ public:
 
     OverlayRoot(AppState& state, OverlayOperations operations, Platform platform,
                 std::function<void()> onClose, QWidget* parent = nullptr);
+    ~OverlayRoot() override;
 
     // The current screen and the layers over it (null when absent).
     QWidget* screen() const { return m_screen; }
@@ -54,10 +57,16 @@ public:
     ScreenConsentPrompt* consentPrompt() const { return m_consent; }
     RedactionNotice* redactionNotice() const { return m_notice; }
     bool isCrossFading() const;
+    // What the window shows, in this widget's coordinates: the card or panel on screen (and
+    // the one leaving during a cross-fade) and the layers over them.
+    QPainterPath visibleShape() const;
 
-    // Where the banner and the notice go in a window of the given size.
+    // Where the banner and the notice go in a window of the given size; the notice goes above
+    // the composer's card.
     static QRect bannerGeometry(QSize window, QSize banner);
-    static QRect noticeGeometry(QSize window, QSize notice);
+    static QRect noticeGeometry(QSize window, QSize notice, QRect card);
+    // Where the card may start so that the notice above it keeps its room.
+    static int cardTopBelowNotice(QSize notice);
     static QRect consentGeometry(QSize window, QSize prompt);
     // How long the overlay stays unmapped before the picture after "Allow": what lay under it
     // is drawn again by then.
@@ -78,8 +87,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateShape();
     void rebuild();
     void showScreenFor(OverlayView view);
     void updateScreen();
@@ -97,6 +108,7 @@ private:
     std::optional<OverlayView> m_shownView;
     QPointer<QWidget> m_screen;
     QPointer<QWidget> m_leaving;
+    QPainterPath m_leavingShape;
     QPointer<AnimatedValue> m_fade;
     ErrorBanner* m_banner = nullptr;
     RedactionNotice* m_notice = nullptr;

@@ -71,8 +71,19 @@ bool OverlayWindow::isEntering() const {
     return m_entry && m_entry->isRunning();
 }
 
+QRect OverlayWindow::panelRect() const {
+    return QRect(QPoint((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2),
+                 m_panel->size());
+}
+
+QPainterPath OverlayWindow::panelShape() const {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(panelRect()), kRadius, kRadius);
+    return path;
+}
+
 void OverlayWindow::resizeEvent(QResizeEvent*) {
-    m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
+    m_panel->move(panelRect().topLeft());
 }
 
 void OverlayWindow::showEvent(QShowEvent*) {
@@ -104,7 +115,8 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
     QRectF box(m_panel->geometry());
     if (m_effect)
         box.translate(0, 0.04 * m_panel->height() * (1 - opacity));
-    for (BoxShadow shadow : AppTheme::dark().glassPanel(kRadius).shadows) {
+    const Decoration glass = AppTheme::dark().glassPanel(kRadius).withShadowsWithin(box, rect());
+    for (BoxShadow shadow : glass.shadows) {
         shadow.color.setAlphaF(static_cast<float>(shadow.color.alphaF() * opacity));
         shadow.paint(p, box, kRadius);
     }

@@ -2,6 +2,7 @@
 
 #include "features/overlay/ServiceStatusDot.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,6 +31,8 @@ public:
     OverlayHeader* header() const { return m_header; }
     void setDot(const std::optional<StatusDotLook>& dot);
     bool isEntering() const;
+    // The panel's outline, in this widget's coordinates: what the window shows of it.
+    QPainterPath panelShape() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -38,6 +41,7 @@ protected:
 
 private:
     void applyEntry(qreal elapsedMs);
+    QRect panelRect() const;
 
     QWidget* m_panel;
     QWidget* m_content;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kMarginTop = 18;
 constexpr int kPadX = 22;
 constexpr int kPadY = 16;
 
@@ -223,9 +222,18 @@ void PromptInput::refresh() {
     update();
 }
 
-QRect PromptInput::cardRect() const {
-    const int w = qMin(kMaxCardWidth, width() - 16);
-    return QRect((width() - w) / 2, kMarginTop, w, m_card->height());
+QPainterPath PromptInput::cardShape() const {
+    QPainterPath path;
+    const qreal radius = AppTheme::dark().islandPanel().radius;
+    path.addRoundedRect(QRectF(m_card->geometry()), radius, radius);
+    return path;
+}
+
+void PromptInput::setReservedTop(int top) {
+    if (top == m_reservedTop)
+        return;
+    m_reservedTop = top;
+    layoutCard();
 }
 
 void PromptInput::layoutCard() {
@@ -240,8 +248,14 @@ void PromptInput::layoutCard() {
     m_card->layout()->activate();
     const int h = m_card->layout()->heightForWidth(w) > 0 ? m_card->layout()->heightForWidth(w)
                                                           : m_card->sizeHint().height();
-    m_card->setGeometry((width() - w) / 2, kMarginTop, w, h);
+    // Centred in the window, as the other screens are, unless that would reach above the
+    // reserved line.
+    const QRect card((width() - w) / 2, qMax(m_reservedTop, (height() - h) / 2), w, h);
+    const bool moved = card != m_card->geometry();
+    m_card->setGeometry(card);
     update();
+    if (moved)
+        Q_EMIT cardChanged();
 }
 
 void PromptInput::resizeEvent(QResizeEvent*) {
@@ -290,7 +304,8 @@ void PromptInput::paintEvent(QPaintEvent*) {
     const AppTheme& theme = AppTheme::dark();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Decoration island = theme.islandPanel();
+    Decoration island =
+        theme.islandPanel().withShadowsWithin(QRectF(m_card->geometry()), QRectF(rect()));
     if (m_inlineError) {
         island.border = theme.palette.danger;
         island.borderWidth = 1.5;

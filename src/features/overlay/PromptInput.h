@@ -3,6 +3,7 @@
 #include "models/AnalysisPreferences.h"
 #include "understanding/IntentClarity.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -77,6 +78,14 @@ public:
     SendButton* sendButton() const { return m_send; }
     ProjectBriefBar* briefBar() const { return m_brief; }
     QWidget* card() const { return m_card; }
+    // The card's outline, in this widget's coordinates: what the window shows of the composer.
+    QPainterPath cardShape() const;
+    // Keeps the card below this line (a notice sits above it); otherwise it is centred.
+    void setReservedTop(int top);
+
+Q_SIGNALS:
+    // The card moved or changed its size (it grows with the text and the advanced panel).
+    void cardChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,7 +101,6 @@ private:
     void takeOverInitialText(const QString& text);
     void setPreferences(const AnalysisPreferences& preferences);
     void layoutCard();
-    QRect cardRect() const;
 
     Inputs m_inputs;
     IntentClarity m_clarity;
@@ -112,4 +120,5 @@ private:
     QWidget* m_advancedClip;
     AdvancedControls* m_advanced;
     AnimatedValue* m_slide;
+    int m_reservedTop = 0;
 };

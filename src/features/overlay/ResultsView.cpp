@@ -116,6 +116,8 @@ ResultsView::ResultsView(Inputs inputs, Clipboard* clipboard, QWidget* parent)
                     m_inputs.onEdit();
             },
             46);
+        // The same room around both faces: one baseline, one height.
+        m_editButton->setContentsMargins(m_copyButton->contentsMargins());
         row->addWidget(m_copyButton, 2);
         row->addWidget(m_editButton, 1);
         outer->addWidget(m_actionRow);

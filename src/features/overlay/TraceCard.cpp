@@ -12,27 +12,44 @@ namespace {
 constexpr int kHeaderHeight = 40;
 } // namespace
 
-QStringList TraceCard::linesFor(const AnalysisTrace& trace) {
-    QStringList lines{trace.readLine()};
+QList<TraceCard::Line> TraceCard::rowsFor(const AnalysisTrace& trace) {
+    // Each line carries the icon of what it says, whichever lines come before it.
+    QList<Line> rows{{OverlayIcon::folder, trace.readLine()}};
     if (!trace.filesSample.isEmpty())
-        lines << trace.filesSample.mid(0, AnalysisTrace::kSampleSize).join(QStringLiteral(", "));
-    lines << (trace.wasVerified() ? QStringLiteral("Verified by a second model")
-                                  : QStringLiteral("Quality check unavailable"));
+        rows.append(
+            {OverlayIcon::tree,
+             trace.filesSample.mid(0, AnalysisTrace::kSampleSize).join(QStringLiteral(", "))});
+    if (trace.wasVerified())
+        rows.append({OverlayIcon::verified, QStringLiteral("Verified by a second model")});
+    else
+        rows.append({OverlayIcon::info, QStringLiteral("Quality check unavailable")});
     if (trace.redactedSecrets > 0)
-        lines << QString::number(trace.redactedSecrets) + QLatin1Char(' ') +
-                     (trace.redactedSecrets == 1 ? QStringLiteral("secret")
-                                                 : QStringLiteral("secrets")) +
-                     QStringLiteral(" redacted");
+        rows.append(
+            {OverlayIcon::lock, QString::number(trace.redactedSecrets) + QLatin1Char(' ') +
+                                    (trace.redactedSecrets == 1 ? QStringLiteral("secret")
+                                                                : QStringLiteral("secrets")) +
+                                    QStringLiteral(" redacted")});
     if (!trace.recommendedChecks.isEmpty())
-        lines << trace.recommendedChecks.join(QStringLiteral(", "));
+        rows.append({OverlayIcon::terminal, trace.recommendedChecks.join(QStringLiteral(", "))});
     if (trace.freshnessRegenerated)
-        lines << QStringLiteral("Re-analyzed with fresh context");
-    return lines;
+        rows.append({OverlayIcon::sync, QStringLiteral("Re-analyzed with fresh context")});
+    return rows;
+}
+
+QStringList TraceCard::textsOf(const QList<Line>& rows) {
+    QStringList texts;
+    for (const Line& row : rows)
+        texts << row.text;
+    return texts;
+}
+
+QStringList TraceCard::linesFor(const AnalysisTrace& trace) {
+    return textsOf(rowsFor(trace));
 }
 
 TraceCard::TraceCard(const AnalysisTrace& trace, QWidget* parent)
     : ResultCard(QColor(), parent)
-    , m_lines(linesFor(trace)) {
+    , m_rows(rowsFor(trace)) {
     const AppTheme& theme = AppTheme::dark();
     const Palette& c = theme.palette;
     setCursor(Qt::PointingHandCursor);
@@ -54,15 +71,11 @@ TraceCard::TraceCard(const AnalysisTrace& trace, QWidget* parent)
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(28, 6, 0, 0);
     body->setSpacing(6);
-    const QList<OverlayIcon> icons{OverlayIcon::folder,    OverlayIcon::tree,
-                                   OverlayIcon::verified,  OverlayIcon::lock,
-                                   OverlayIcon::checklist, OverlayIcon::sync};
-    for (int i = 0; i < m_lines.size(); ++i) {
+    for (const Line& line : m_rows) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new IconView(icons.value(i, OverlayIcon::dot), c.muted, 13), 0,
-                       Qt::AlignTop);
-        row->addWidget(new PaintedText(m_lines[i], theme.ui(12, {.color = c.secondaryText}), 2), 1);
+        row->addWidget(new IconView(line.icon, c.muted, 13), 0, Qt::AlignTop);
+        row->addWidget(new PaintedText(line.text, theme.ui(12, {.color = c.secondaryText}), 2), 1);
         body->addLayout(row);
     }
     m_body->hide();

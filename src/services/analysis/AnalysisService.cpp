@@ -28,9 +28,10 @@
 
 namespace {
 
-QStringList progressLabels() {
+QStringList progressLabels(bool writtenLocally) {
     return {QStringLiteral("Mapping selected project"), QStringLiteral("Redacting secrets locally"),
-            QStringLiteral("Generating prompt with Gemini"),
+            writtenLocally ? QStringLiteral("Writing the prompt on this computer")
+                           : QStringLiteral("Generating prompt with Gemini"),
             QStringLiteral("Second-pass quality check"), QStringLiteral("Ready to copy")};
 }
 
@@ -127,7 +128,8 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
     prepared.picture = pictureToSend(request.picture, request.preferences);
     if (prepared.picture)
         outcome.pictureAttached = prepared.picture->size;
-    steps.started(progressLabels(), QStringLiteral("Reading selected project files..."), outcome);
+    steps.started(progressLabels(m_services.gemini.writesLocally()),
+                  QStringLiteral("Reading selected project files..."), outcome);
 
     // 4–6. The files and the local audit.
     // Named before the await: this compiler mishandles a conditional temporary passed to a
@@ -183,9 +185,12 @@ AnalysisService::prepare(Request request, AnalysisSteps& steps, bool dryRun,
         prepared.recent = m_services.history.recentFor(prepared.stableKey);
     }
     prepared.record = record;
-    const VellaroRequestBuilder builder(
-        m_services.knowledge, *prepared.profile, *prepared.record, prepared.recent, outcome.audit,
-        intelligence, request.preferences, FrustrationDetector::detect(request.text));
+    // The model is told to use the screen only when a picture of it goes along.
+    const AnalysisPreferences sent =
+        request.preferences.copyWith({}, {}, prepared.picture.has_value());
+    const VellaroRequestBuilder builder(m_services.knowledge, *prepared.profile, *prepared.record,
+                                        prepared.recent, outcome.audit, intelligence, sent,
+                                        FrustrationDetector::detect(request.text));
     prepared.fullRequest =
         builder.buildFullPrompt(prepared.snapshot.combinedText, prepared.request);
     co_return prepared;

@@ -16,6 +16,7 @@ public:
     GeminiService(PromptModel& model, ReliableApiCaller caller);
 
     QString modelLabel() const { return m_model.modelLabel(); }
+    bool writesLocally() const { return m_model.writesLocally(); }
     // Whether a picture given here reaches the model (not in mock mode, not without a key).
     bool sendsPictures() const { return m_model.sendsPictures() && m_model.hasApiKey(); }
 

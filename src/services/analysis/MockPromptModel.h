@@ -16,6 +16,7 @@ public:
     // Drafts from the text alone; a picture goes nowhere.
     bool sendsPictures() const override { return false; }
     QString modelLabel() const override { return QStringLiteral("mock"); }
+    bool writesLocally() const override { return true; }
 
     // The answer text for a request, as generate gives it.
     static QString draftFor(const QString& prompt);

@@ -25,4 +25,6 @@ public:
     virtual bool sendsPictures() const = 0;
     // What traces and sync events record.
     virtual QString modelLabel() const = 0;
+    // Whether the draft is written on this computer rather than by a service.
+    virtual bool writesLocally() const { return false; }
 };

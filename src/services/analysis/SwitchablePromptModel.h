@@ -19,6 +19,7 @@ public:
     bool hasApiKey() const override { return m_current->hasApiKey(); }
     bool sendsPictures() const override { return m_current->sendsPictures(); }
     QString modelLabel() const override { return m_current->modelLabel(); }
+    bool writesLocally() const override { return m_current->writesLocally(); }
 
 private:
     std::shared_ptr<PromptModel> m_current;

@@ -26,10 +26,24 @@ public:
         pos = p;
     }
     QPoint position() const override { return pos; }
+    bool isComposited() const override { return composited; }
+    void setCompositingChanged(std::function<void(bool)> changed) override {
+        compositingChanged = std::move(changed);
+    }
+    void setShape(const QRegion& region) override { shape = region; }
+    // As a compositor starting or stopping would.
+    void setComposited(bool on) {
+        composited = on;
+        if (compositingChanged)
+            compositingChanged(on);
+    }
 
     bool visible = true;
     int centred = 0;
     QList<QSize> sizes;
     QList<QPoint> moves;
     QPoint pos{100, 100};
+    bool composited = true;
+    std::function<void(bool)> compositingChanged;
+    QRegion shape;
 };

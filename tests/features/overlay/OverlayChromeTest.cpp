@@ -1,19 +1,28 @@
+#include "OverlaySamples.h"
 #include "OverlayTestSupport.h"
 
 #include "controls/ErrorBanner.h"
 #include "controls/SendButton.h"
 #include "controls/WindowDragArea.h"
+#include "features/overlay/AdvancedControls.h"
+#include "features/overlay/IslandDragHeader.h"
+#include "features/overlay/OverlayHeader.h"
 #include "features/overlay/OverlayRoot.h"
+#include "features/overlay/OverlayWindow.h"
 #include "features/overlay/OverlayWindowApp.h"
+#include "features/overlay/ProjectBriefBar.h"
 #include "features/overlay/ProjectScopeButton.h"
 #include "features/overlay/PromptInput.h"
 #include "features/overlay/RedactionNotice.h"
 #include "features/overlay/ServiceStatusDot.h"
 #include "theme/AppTheme.h"
+#include "theme/MotionPreference.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -235,8 +244,10 @@ TEST_F(OverlayChromeTest, ErrorBannerGeometryAndDismissal) {
     EXPECT_EQ(banner.width(), 420);
     EXPECT_EQ(banner.bottom() + 1, 370 - 32);
     EXPECT_EQ(banner.center().x(), 369);
-    const QRect notice = OverlayRoot::noticeGeometry(QSize(740, 370), QSize(300, 32));
-    EXPECT_EQ(notice.top(), 88);
+    const QRect notice =
+        OverlayRoot::noticeGeometry(QSize(740, 370), QSize(300, 32), QRect(20, 120, 700, 180));
+    EXPECT_EQ(notice.bottom() + 1, 120 - OverlayRoot::kNoticeGap);
+    EXPECT_EQ(notice.center().x(), 369);
 
     bool dismissed = false;
     ErrorBanner shown(QStringLiteral("This is taking longer than usual — check your connection "
@@ -246,6 +257,128 @@ TEST_F(OverlayChromeTest, ErrorBannerGeometryAndDismissal) {
     EXPECT_LE(shown.sizeHint().width(), 420);
     QTest::mouseClick(&shown, Qt::LeftButton);
     EXPECT_TRUE(dismissed);
+}
+
+// In root coordinates.
+QRect placeIn(const QWidget* root, const QWidget* w) {
+    return QRect(w->mapTo(root, QPoint()), w->size());
+}
+
+// The composer's card is centred in the window; with the redaction notice shown on the
+// smallest overlay the card makes room for it, so that the notice covers neither the project
+// brief nor the rest of the card, with the advanced panel shut or open.
+TEST_F(OverlayChromeTest, TheCardIsCentredAndTheNoticeNeverCoversIt) {
+    state().showInput();
+    auto app = makeApp();
+    OverlayRoot* root = app->root();
+    PromptInput* composer = root->composer();
+    ASSERT_TRUE(composer);
+    const QRect alone = placeIn(root, composer->card());
+    EXPECT_NEAR(alone.center().y(), root->height() / 2, 1);
+    EXPECT_NEAR(alone.center().x(), root->width() / 2, 1);
+
+    state().setFiles({{"config.js", "const apiKey = \"sk_live_abcdefghijklmnopqrstuvwx\";\n"},
+                      {"package.json", "{\"name\":\"shop\",\"dependencies\":{\"react\":\"18\"}}"}},
+                     "/tmp/shop");
+    ASSERT_GT(state().redactedCount(), 0);
+    ASSERT_TRUE(composer->briefBar()->isVisible());
+    for (const bool open : {false, true}) {
+        composer->setAdvancedOpen(open);
+        const QWidget* clip = composer->advancedControls()->parentWidget();
+        const int panel = open ? composer->advancedControls()->sizeHint().height() : 0;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return clip->height() == panel; }));
+        const QRect notice = placeIn(root, root->redactionNotice());
+        ASSERT_TRUE(root->redactionNotice()->isVisible());
+        EXPECT_FALSE(notice.intersects(placeIn(root, composer->briefBar())))
+            << "advanced open: " << open;
+        EXPECT_FALSE(notice.intersects(placeIn(root, composer->card())))
+            << "advanced open: " << open;
+        EXPECT_GE(notice.top(), 0);
+    }
+}
+
+// Without a compositor the window keeps to the card it draws, and follows a compositor that
+// starts or stops while it runs; the card's corners are drawn over the background colour.
+TEST_F(OverlayChromeTest, WithoutACompositorTheWindowKeepsToItsCard) {
+    state().showInput();
+    auto app = makeApp();
+    OverlayRoot* root = app->root();
+    const QRect card = placeIn(root, root->composer()->card());
+    // Always told what it draws; the window manager decides whether to cut.
+    ASSERT_FALSE(windows.shape.isEmpty());
+    EXPECT_TRUE(windows.shape.contains(card.center()));
+    EXPECT_FALSE(windows.shape.contains(QPoint(2, 2)));
+    EXPECT_FALSE(windows.shape.contains(card.topLeft())); // the rounded corner is left out
+    EXPECT_TRUE(windows.shape.contains(QPoint(card.left() + 1, card.center().y())));
+    EXPECT_FALSE(windows.shape.contains(QPoint(card.left() - 2, card.center().y())));
+
+    const auto pixel = [&](QPoint at) { return root->grab().toImage().pixelColor(at); };
+    const QPoint nearCorner = card.topLeft() + QPoint(9, 9);
+    EXPECT_LT(pixel(QPoint(2, 2)).alpha(), 255); // composited: transparent around the card
+    windows.setComposited(false);
+    EXPECT_EQ(pixel(nearCorner).alpha(), 255);
+    windows.setComposited(true);
+    EXPECT_LT(pixel(nearCorner).alpha(), 255);
+}
+
+// The most opaque pixel on the outermost ring of the image.
+int edgeAlpha(const QImage& image) {
+    int most = 0;
+    for (int x = 0; x < image.width(); ++x)
+        most = std::max({most, image.pixelColor(x, 0).alpha(),
+                         image.pixelColor(x, image.height() - 1).alpha()});
+    for (int y = 0; y < image.height(); ++y)
+        most = std::max(
+            {most, image.pixelColor(0, y).alpha(), image.pixelColor(image.width() - 1, y).alpha()});
+    return most;
+}
+
+// The shadows of the composer's card and of the result panel fade out inside the window:
+// cut off at its edge, they would show as a translucent rectangle around the rounded shape.
+TEST(OverlayShadows, FadeOutInsideTheWindow) {
+    PromptInput composer({}, nullptr, nullptr);
+    composer.resize(OverlayWindowApp::sizeFor(OverlayView::input));
+    composer.show();
+    EXPECT_LE(edgeAlpha(composer.grab().toImage()), 2);
+
+    FakeClipboard clipboard;
+    OverlayWindow results(
+        QSize(720, 660), new ResultsView(sampleResults(), &clipboard), std::nullopt, [] {},
+        nullptr);
+    results.resize(OverlayWindowApp::sizeFor(OverlayView::results));
+    results.show();
+    EXPECT_LE(edgeAlpha(results.grab().toImage()), 2);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A change of view cross-fades a still of the leaving screen into the new one: the still is
+// taken without its header, so that only the incoming header shows during the fade.
+TEST_F(OverlayChromeTest, ACrossFadeShowsOneHeader) {
+    MotionPreference::force(false);
+    state().showInput();
+    auto app = makeApp();
+    auto* leavingHeader = app->root()->composer()->findChild<IslandDragHeader*>();
+    ASSERT_TRUE(leavingHeader);
+    PaintCounter painted;
+    leavingHeader->installEventFilter(&painted);
+    state().showHome();
+    ASSERT_TRUE(app->root()->isCrossFading());
+    EXPECT_EQ(painted.count, 0) << "the leaving header was painted into the still";
+    int headers = 0;
+    for (QWidget* w : app->root()->findChildren<QWidget*>())
+        headers += (qobject_cast<IslandDragHeader*>(w) || qobject_cast<OverlayHeader*>(w)) &&
+                   w->isVisible();
+    EXPECT_EQ(headers, 1);
+    MotionPreference::force(std::nullopt);
 }
 
 TEST_F(OverlayChromeTest, AttachedFilesKeyedByNameLaterWins) {

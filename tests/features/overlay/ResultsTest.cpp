@@ -1,7 +1,9 @@
 #include "FakeClipboard.h"
 #include "TestSupport.h"
 
+#include "controls/GhostButton.h"
 #include "controls/GradientButton.h"
+#include "controls/OverlayIcon.h"
 #include "controls/PaintedText.h"
 #include "features/overlay/AuditCard.h"
 #include "features/overlay/LoadingView.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -197,6 +200,21 @@ TEST(ResultsTest, AuditCardShowsTheFirstThreeFindings) {
               "• " + report.issues()[0].title() + (report.issues()[0].file() ? " · a.js" : ""));
 }
 
+// "Copy Prompt" keeps room around its face for its glow; "Edit" beside it has its face on the
+// same line and of the same height.
+TEST(ResultsTest, TheActionButtonsShareOneBaselineAndHeight) {
+    int copies = 0, edits = 0;
+    FakeClipboard clipboard;
+    ResultsView view(resultInputs(&copies, &edits), &clipboard);
+    view.resize(680, 600);
+    view.show();
+    const QRectF copy = view.copyButton()->buttonRect().translated(view.copyButton()->pos());
+    const QRectF edit = view.editButton()->buttonRect().translated(view.editButton()->pos());
+    EXPECT_EQ(copy.top(), edit.top());
+    EXPECT_EQ(copy.height(), edit.height());
+    EXPECT_GT(copy.width(), 1.5 * edit.width());
+}
+
 TEST(ResultsTest, TraceLines) {
     const QStringList nine = TraceCard::linesFor(sampleTrace(9, 1, false));
     EXPECT_EQ(nine[1].split(", ").size(), 6);
@@ -213,6 +231,54 @@ TEST(ResultsTest, TraceLines) {
     EXPECT_TRUE(lines.contains("3 secrets redacted"));
     EXPECT_TRUE(lines.contains("flutter test, dart analyze"));
     EXPECT_EQ(lines.last(), "Re-analyzed with fresh context");
+}
+
+// The icon beside each opened line says what the line is about, whichever lines are left out
+// before it: a list of commands is never shown with the lock of a redaction.
+TEST(ResultsTest, TraceIconsFollowWhatEachLineSays) {
+    struct Case {
+        const char* name;
+        int files;
+        int redacted;
+        bool verified;
+        bool fresh;
+    };
+    for (const Case& c : {Case{"bare", 0, 0, false, false}, Case{"everything", 3, 2, true, true},
+                          Case{"noFilesOneSecret", 0, 1, true, false}}) {
+        AnalysisTrace trace = sampleTrace(c.files, c.redacted, c.verified);
+        trace.recommendedChecks = {"npm run lint", "npm run build"};
+        trace.freshnessRegenerated = c.fresh;
+        TraceCard card(trace);
+        card.setExpanded(true);
+        card.resize(420, card.sizeHint().height());
+        card.show();
+        const QMap<QString, OverlayIcon> expected{
+            {trace.readLine(), OverlayIcon::folder},
+            {"lib/file0.dart, lib/file1.dart, lib/file2.dart", OverlayIcon::tree},
+            {"Verified by a second model", OverlayIcon::verified},
+            {"Quality check unavailable", OverlayIcon::info},
+            {QString::number(c.redacted) + (c.redacted == 1 ? " secret" : " secrets") + " redacted",
+             OverlayIcon::lock},
+            {"npm run lint, npm run build", OverlayIcon::terminal},
+            {"Re-analyzed with fresh context", OverlayIcon::sync}};
+        // What the card shows: each row's icon beside its text.
+        QList<IconView*> icons = card.findChildren<IconView*>();
+        QList<PaintedText*> texts = card.findChildren<PaintedText*>();
+        QMap<QString, OverlayIcon> shown;
+        for (IconView* icon : icons) {
+            const QRect at = icon->geometry();
+            for (PaintedText* text : texts)
+                if (text->parentWidget() == icon->parentWidget() &&
+                    qAbs(text->geometry().top() - at.top()) < at.height())
+                    shown[text->text()] = icon->icon();
+        }
+        ASSERT_EQ(card.rows().size(), card.lines().size()) << c.name;
+        for (const QString& line : card.lines()) {
+            ASSERT_TRUE(expected.contains(line)) << c.name << ": " << line.toStdString();
+            EXPECT_EQ(shown.value(line, OverlayIcon::dot), expected[line])
+                << c.name << ": " << line.toStdString();
+        }
+    }
 }
 
 TEST(ResultsTest, PromptCardHeightBounds) {

@@ -99,7 +99,9 @@ TEST_F(ScreenPictureOverlayTest, TheQuestionComesUpOnlyWhereAPictureCouldGo) {
     EXPECT_TRUE(prompt(*app)->isVisible());
 }
 
-TEST(ScreenPictureOverlayMock, MockModeNeverAsks) {
+// Mock mode never asks; switched off in the settings while the overlay runs, the question
+// comes up on the composer at once, without waiting for a restart or for the health probes.
+TEST(ScreenPictureOverlayMock, MockModeNeverAsksAndSwitchedOffItAsksAtOnce) {
     Platform platform;
     platform.boxes = std::make_unique<MemoryBoxStore>();
     platform.config.mockMode = true;
@@ -107,11 +109,18 @@ TEST(ScreenPictureOverlayMock, MockModeNeverAsks) {
     FakeWindowManager windows;
     FakeClipboard clipboard;
     FakeFilePicker picker;
+    FakeScreenCapture capture;
     OverlayWindowApp app(services->state(), OverlayOperations{}, windows, clipboard, picker);
+    app.setScreenCapture(&capture);
     app.resize(740, 370);
     app.show();
     services->state().showInput();
     EXPECT_FALSE(app.root()->consentPrompt()->isVisible());
+
+    platform.config.mockMode = false;
+    platform.config.geminiApiKey = QStringLiteral("key");
+    services->applyConfig(platform.config);
+    EXPECT_TRUE(app.root()->consentPrompt()->isVisible());
 }
 
 // The progress title names the screen only while a picture goes with the request.

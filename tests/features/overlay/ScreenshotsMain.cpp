@@ -16,6 +16,7 @@
 #include "features/overlay/PromptInput.h"
 #include "features/overlay/ResultsView.h"
 #include "features/overlay/ServiceStatusDot.h"
+#include "features/overlay/TraceCard.h"
 #include "platform/Platform.h"
 #include "services/stores/SettingsService.h"
 #include "theme/AppTheme.h"
@@ -47,12 +48,16 @@ void pump(int ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Grabs a widget over a dark desktop-like backdrop so the transparent overlay reads.
-void save(QWidget* w, const QString& name, QList<QWidget*> popups = {}) {
+// Grabs a widget over a dark desktop-like backdrop so the transparent overlay reads. With a
+// shape, only what lies inside it is the window's (as on a desktop without a compositor), over
+// a light desktop so that the cut shows.
+void save(QWidget* w, const QString& name, QList<QWidget*> popups = {}, const QRegion& shape = {}) {
     pump(60);
     QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0x14, 0x10, 0x18));
+    image.fill(shape.isEmpty() ? QColor(0x14, 0x10, 0x18) : QColor(0xd8, 0xdc, 0xe4));
     QPainter p(&image);
+    if (!shape.isEmpty())
+        p.setClipRegion(shape);
     // grab() draws children with graphics effects (the pressable buttons), which render() into
     // a foreign painter leaves out.
     p.drawPixmap(0, 0, w->grab());
@@ -205,6 +210,10 @@ int main(int argc, char** argv) {
     composer = overlay->root()->composer();
     composer->field()->setPlainText(QStringLiteral("Round the cart total once"));
     save(overlay.get(), QStringLiteral("redaction-notice"));
+    // Without a compositor: the window is cut to the card, its corners drawn on the background.
+    windows.setComposited(false);
+    save(overlay.get(), QStringLiteral("redaction-notice-no-compositor"), {}, windows.shape);
+    windows.setComposited(true);
 
     // Projects linked, one selected.
     state.applyProjectsSnapshot({project("/home/dev/code/shop", "Flutter"),
@@ -267,6 +276,19 @@ int main(int argc, char** argv) {
     requestOnlyWindow.show();
     save(&requestOnlyWindow, QStringLiteral("progress-without-screen"));
 
+    // Mock mode writes the prompt on this computer, and its third step says so.
+    auto* mock = new LoadingView(
+        {QStringLiteral("Reading project context..."),
+         QStringLiteral("Gemini is using the current request."),
+         {"Mapping selected project", "Redacting secrets locally",
+          "Writing the prompt on this computer", "Second-pass quality check", "Ready to copy"},
+         2});
+    OverlayWindow mockWindow(
+        QSize(600, 400), mock, std::nullopt, [] {}, nullptr);
+    mockWindow.resize(660, 460);
+    mockWindow.show();
+    save(&mockWindow, QStringLiteral("progress-mock-mode"));
+
     const auto dot =
         serviceStatusDot::forHealth({ServiceStatus::healthy, ServiceStatus::unconfigured});
     auto* results = new ResultsView(sampleResults(), &clipboard);
@@ -275,6 +297,10 @@ int main(int argc, char** argv) {
     resultsWindow.resize(760, 720);
     resultsWindow.show();
     save(&resultsWindow, QStringLiteral("results-full"));
+    // The trace card opened: each line with the icon of what it says.
+    results->traceCard()->setExpanded(true);
+    save(&resultsWindow, QStringLiteral("results-trace-open"));
+    results->traceCard()->setExpanded(false);
 
     auto bare = sampleResults();
     bare.qualityReport.reset();
