@@ -41,6 +41,7 @@ public:
                       const QList<Json>& added) override;
     Json update(const QString& box, const BoxKey& key, const Change& change) override;
     quint64 revision() override;
+    void transaction(const std::function<void()>& body) override { m_inner.transaction(body); }
     void compact() override;
 
     // Whether a stored value has the sealed form (sealed with any key).
