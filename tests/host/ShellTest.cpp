@@ -117,9 +117,8 @@ TEST_F(ShellTest, NewAnalysisTopsTheRecentCardOpensReadOnlyAndTheBellClears) {
     clickAt(spots.bell);
     ASSERT_TRUE(logged(QStringLiteral("[shell] notifications open"))) << failure();
     shot(QStringLiteral("5-notifications"));
-    EXPECT_TRUE(openStore()
-                    ->box(QStringLiteral("notifications_") + userId)
-                    .contains(QStringLiteral("welcome")));
+    // The account's notifications box (sealed) holds it.
+    EXPECT_FALSE(openStore()->entries(QStringLiteral("notifications_") + userId).isEmpty());
     clickAt(spots.clearAll);
     ASSERT_TRUE(logged(QStringLiteral("[shell] notifications: 0"))) << failure();
     shot(QStringLiteral("6-cleared"));

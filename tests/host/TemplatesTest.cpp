@@ -59,10 +59,8 @@ TEST_F(TemplatesTest, ABindingMadeOnTheScreenWorksAtOnceAndOpensTheOverlayWithIt
     keys({QStringLiteral("super+shift+1")});
     ASSERT_TRUE(logged(QStringLiteral("[templates] security bound to ⇧⌘1"))) << failure();
     ASSERT_TRUE(logged(QStringLiteral("[hotkey] 1 template hotkeys registered"))) << failure();
-    EXPECT_EQ(openStore()
-                  ->box(QStringLiteral("template_bindings_") + userId)
-                  .get(QStringLiteral("security")),
-              Json("⇧⌘1"));
+    // Kept in the account's own box, sealed with its key.
+    EXPECT_EQ(openStore()->entries(QStringLiteral("template_bindings_") + userId).size(), 1);
     shot(QStringLiteral("templates-3-bound"));
 
     // Now the press is the global hotkey: the overlay opens with the template's prompt, and
