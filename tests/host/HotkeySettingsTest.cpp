@@ -59,10 +59,6 @@ TEST_F(HotkeySettingsTest, ANewAnalysisHotkeyWorksAtOnceAndTheOldOneNoLonger) {
     shot(QStringLiteral("shortcuts-2-capturing"));
     keys({QStringLiteral("ctrl+alt+p")});
     ASSERT_TRUE(logged(QStringLiteral("[hotkey] analysis hotkey ⌃⌥P registered"))) << failure();
-    EXPECT_EQ(openStore()
-                  ->box(QStringLiteral("app_settings_") + userId)
-                  .get(QStringLiteral("hotkeyCombo")),
-              Json("⌃⌥P"));
     shot(QStringLiteral("shortcuts-3-changed"));
 
     // The old combination first, then the new: the new one opens the overlay. The presses of
@@ -73,6 +69,12 @@ TEST_F(HotkeySettingsTest, ANewAnalysisHotkeyWorksAtOnceAndTheOldOneNoLonger) {
     ASSERT_TRUE(logged(QStringLiteral("[hotkey] pressed ⌃⌥P"))) << failure();
     ASSERT_TRUE(until([&] { return overlayShown(); })) << failure();
     EXPECT_FALSE(log.mid(from).contains(QStringLiteral("pressed ⌘⇧E"))) << failure();
+
+    // Kept with the account's settings: the next start registers the new combination.
+    stop();
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(log.contains(QStringLiteral("[hotkey] analysis hotkey ⌃⌥P registered")))
+        << failure();
 }
 
 } // namespace

@@ -270,25 +270,29 @@ ComposerSpots composerSpots(const QList<ProjectContext>& projects, int fileCount
     const QPoint onRow = menu->mapToGlobal(QPoint(row.left() + 48, row.center().y()));
     const QPoint spots = onRow - scope->mapToGlobal(scope->rect().center());
     menu->close();
+    // The field and the toggle as the composer first shows, with the panel shut.
+    const QPoint field = composer.field()->mapTo(&composer, composer.field()->rect().center());
     const QPoint toggle =
         composer.advancedToggle()->mapTo(&composer, composer.advancedToggle()->rect().center());
     composer.setAdvancedOpen(true);
     testing_support::waitUntil([&] { return composer.advancedControls()->isVisible(); });
-    QThread::msleep(PromptInput::kSlideMs + 100);
-    testing_support::drainEvents();
     ChoiceMenu* effort = composer.advancedControls()->effortMenu();
+    // The card grows as the panel slides open and is centred again once it has: the pill's place
+    // is read when it has stopped moving.
+    QPoint last(-1, -1);
+    testing_support::waitUntil([&] {
+        QThread::msleep(PromptInput::kSlideMs / 4);
+        testing_support::drainEvents();
+        const QPoint now = effort->mapTo(&composer, effort->rect().center());
+        return std::exchange(last, now) == now;
+    });
     const QPoint pill = effort->mapTo(&composer, effort->rect().center());
     PopupMenu* effortMenu = effort->openMenu();
     const QRect deepRow = effortMenu->rowRect(2);
     const QPoint deep = effortMenu->mapToGlobal(QPoint(deepRow.left() + 48, deepRow.center().y())) -
                         effort->mapToGlobal(effort->rect().center());
     effortMenu->close();
-    return {composer.field()->mapTo(&composer, composer.field()->rect().center()),
-            centre,
-            spots,
-            toggle,
-            pill,
-            deep};
+    return {field, centre, spots, toggle, pill, deep};
 }
 
 TEST_F(SummonTest, HotkeyTypeAnalyseCopyHideAndShowAgain) {
