@@ -156,7 +156,8 @@ TEST_F(AccountCommandsTest, AnAccountsDataIsSealedAndAnotherAccountNeedsItsPassw
     EXPECT_EQ(roughPrompts(cli({"history", "--json"})), QStringList{"speed up the zeppelin cart"});
 
     // The file holds neither the request nor the project's path.
-    for (auto it = storeFiles().constBegin(); it != storeFiles().constEnd(); ++it) {
+    const auto files = storeFiles();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         EXPECT_FALSE(it.value().contains("zeppelin")) << it.key().toStdString();
         EXPECT_FALSE(it.value().contains(projectDir().toUtf8())) << it.key().toStdString();
     }
@@ -231,7 +232,8 @@ TEST_F(AccountCommandsTest, DataOfAnAccountFromBeforeIsSealedAtItsNextSignIn) {
     EXPECT_EQ(roughPrompts(cli({"history", "--json"})), QStringList{"tidy the quokka forms"});
     EXPECT_EQ(cli({"projects", "list", "--json"}).json()->size(), 1u);
     EXPECT_EQ(cli({"profile", "show", "--json"}).json()->at("tonePreference"), "technical");
-    for (auto it = storeFiles().constBegin(); it != storeFiles().constEnd(); ++it)
+    const auto files = storeFiles();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
         EXPECT_FALSE(it.value().contains("quokka")) << it.key().toStdString();
 }
 
