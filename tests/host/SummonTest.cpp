@@ -574,9 +574,12 @@ TEST_F(SummonTest, ATemplateHotkeyPressedFirstOpensTheComposerWithItsPrompt) {
               "Run a security check on this code");
 }
 
-// The middle of the composer's text field in a 740 × 370 overlay without a project brief.
+// The middle of the composer's text field in a 740 × 370 overlay showing a project's brief, as
+// the overlay under test does: the card is centred, so the field's place depends on what it holds.
 QPoint fieldSpot() {
-    PromptInput composer({}, new ProjectScopeButton({}), nullptr);
+    PromptInput::Inputs inputs;
+    inputs.projectBrief = QStringLiteral("A project map");
+    PromptInput composer(inputs, new ProjectScopeButton({}), nullptr);
     composer.resize(OverlayWindowApp::sizeFor(OverlayView::input));
     composer.show();
     testing_support::drainEvents();
