@@ -68,12 +68,9 @@ bool AiServiceSetup::modelFromEnvironment() const {
 
 bool AiServiceSetup::mockModeFromEnvironment() const {
     // Only a value the configuration reads as a switch overrides the file.
-    const QString v =
-        m_platform.environment->value(QStringLiteral("VELLARO_MOCK_MODE")).trimmed().toLower();
-    static const QStringList switches = {
-        QStringLiteral("1"), QStringLiteral("true"),  QStringLiteral("yes"), QStringLiteral("on"),
-        QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("no"),  QStringLiteral("off")};
-    return switches.contains(v);
+    return configValues::parseSwitch(
+               m_platform.environment->value(QStringLiteral("VELLARO_MOCK_MODE")))
+        .has_value();
 }
 
 bool AiServiceSetup::endpointFromEnvironment() const {

@@ -47,17 +47,6 @@ constexpr const char* kKeyringKey = "keyring";
 
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
-std::optional<bool> parseSwitch(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
-        t == QLatin1String("on"))
-        return true;
-    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no") ||
-        t == QLatin1String("off"))
-        return false;
-    return std::nullopt;
-}
-
 // Parses the file's text; where it stops being JSON ("line 3, column 14") when it does. Only the
 // place is told, never the text there, which may be a key.
 std::optional<Json> parseTelling(const std::string& text, QString* where) {
@@ -234,7 +223,7 @@ AppConfig ConfigStore::load(QString* warning, const QHash<QString, QString>& fro
             warnings << wrongType(kMockKey, "true or false");
     }
     if (const QString env = m_env.value(QString::fromLatin1(kMockEnv)); !env.trimmed().isEmpty()) {
-        if (const auto on = parseSwitch(env))
+        if (const auto on = configValues::parseSwitch(env))
             config.mockMode = *on;
         else
             environment << QStringLiteral("%1 %2 is not a switch (true or false, 1 or 0, yes or "
@@ -310,7 +299,7 @@ Result<void> ConfigStore::set(const QString& key, const QString& value) const {
         return Result<void>::failure(read.error());
     Json file = std::move(*read);
     if (key == QLatin1String(kMockKey)) {
-        const auto on = parseSwitch(value);
+        const auto on = configValues::parseSwitch(value);
         if (!on)
             return Result<void>::failure(QStringLiteral("mockMode takes true or false."));
         file[kMockKey] = *on;

@@ -59,3 +59,14 @@ bool isServiceAddress(const QString& address) {
 }
 
 } // namespace configValues
+
+std::optional<bool> configValues::parseSwitch(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
+        t == QLatin1String("on"))
+        return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no") ||
+        t == QLatin1String("off"))
+        return false;
+    return std::nullopt;
+}

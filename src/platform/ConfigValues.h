@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // What each configuration value may be, wherever it comes from (config.json, the environment,
 // the keyring, the settings screen, vellaro-cli config set). A value that fails is never used:
 // a model name becomes a segment of the request's path, a key a request header, an address the
@@ -29,5 +31,8 @@ bool isApiKey(const QString& key);
 // An address a key may be sent to: https, or plain http to this machine; no user, query or
 // fragment in it.
 bool isServiceAddress(const QString& address);
+// A switch as the configuration reads it: 1/true/yes/on or 0/false/no/off, in any case and with
+// spaces around; none for anything else.
+std::optional<bool> parseSwitch(const QString& text);
 
 } // namespace configValues
